@@ -1,0 +1,32 @@
+# The two everyday commands: `make run` and `make test`. Both install what is
+# missing, configure and build into build/, and can be run again at any time.
+BUILD_DIR := build
+JOBS := $(shell nproc)
+
+.PHONY: run test build deps-run deps-test bench bench-long sanitize
+
+run: deps-run build
+	./$(BUILD_DIR)/kestrava
+
+test: deps-test build
+	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+build:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+deps-run:
+	sh tools/install-deps.sh run
+
+deps-test:
+	sh tools/install-deps.sh test
+
+# The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps-test
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
+	cmake --build build-asan -j$(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --timeout 600

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "audio/ClipId.h"
+
+#include <cstddef>
+#include <span>
+
+namespace kestrava {
+
+// The RIFF/WAVE image of a clip: bytes inside the executable, valid for the
+// life of the program. Nothing is read from disk.
+std::span<const std::byte> clipImage(ClipId clip);
+
+} // namespace kestrava

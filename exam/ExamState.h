@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kestrava {
+
+// The program-wide exam variables. Created empty at start-up; the plan
+// rewrites them when an exam starts and every tick lowers the count.
+struct ExamState {
+    std::int32_t remainingSeconds = 0;
+    std::vector<std::int32_t> tableBoundaries;
+};
+
+// The one shut-down callback: gives the boundary list's memory back.
+void releaseExamState(ExamState& state);
+
+} // namespace kestrava

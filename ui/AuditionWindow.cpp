@@ -1,0 +1,7 @@
+#include "ui/AuditionWindow.h"
+
+namespace kestrava {
+
+void openAudition() {}
+
+} // namespace kestrava

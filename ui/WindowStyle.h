@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+namespace kestrava {
+
+// Fonts and colours shared by the main window and the audition window.
+
+// The banner: a Kai face, 29 px, bold. The family list lets it resolve to
+// 楷体 on Windows and to AR PL UKai on Linux.
+QFont titleFont();
+// Edit boxes and the two running captions: default face, 16 px, bold.
+QFont bold16Font();
+// The other labels and the help text: default face, 16 px, normal weight.
+QFont plain16Font();
+// The platform's default control font: buttons, radio buttons, group boxes.
+QFont guiFont();
+
+inline const QColor red{255, 0, 0};
+inline const QColor black{0, 0, 0};
+inline const QColor white{255, 255, 255};
+// The platform's button-face colour.
+QColor faceColour();
+
+} // namespace kestrava
