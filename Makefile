@@ -3,7 +3,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
 
-.PHONY: run test build deps-run deps-test bench bench-long sanitize
+.PHONY: run test build deps-run deps-test bench bench-long sanitize package
 
 run: deps-run build
 	./$(BUILD_DIR)/kestrava
@@ -14,6 +14,10 @@ test: deps-test build
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
+
+# The Debian package, build/kestrava_<version>_<arch>.deb.
+package: deps-run build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 deps-run:
 	sh tools/install-deps.sh run
