@@ -1,0 +1,293 @@
+// The listening test's signal analysis on synthetic signals whose answers are
+// known by construction.
+#include "tests/e2e/ClipDetection.h"
+#include "tests/e2e/Correlation.h"
+#include "tests/e2e/ExpectedPrompts.h"
+#include "tests/e2e/HeardComparison.h"
+#include "tests/e2e/Resampling.h"
+#include "tests/e2e/SoundActivity.h"
+#include "tests/e2e/WaveDecoding.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+
+using namespace kestrava::e2e;
+
+namespace {
+
+std::vector<float> noise(std::size_t count, unsigned seed, float amplitude = 0.5f) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> value(-amplitude, amplitude);
+    std::vector<float> samples(count);
+    for (auto& sample : samples)
+        sample = value(generator);
+    return samples;
+}
+
+std::vector<float> sine(double frequency, int rate, double seconds, float amplitude = 0.5f) {
+    std::vector<float> samples(std::size_t(seconds * rate));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] =
+            amplitude * float(std::sin(2 * std::numbers::pi * frequency * double(i) / rate));
+    return samples;
+}
+
+void mixInto(std::vector<float>& target, const std::vector<float>& source, std::size_t at,
+             float gain = 1.0f) {
+    for (std::size_t i = 0; i < source.size() && at + i < target.size(); ++i)
+        target[at + i] += gain * source[i];
+}
+
+// A canonical 16-bit PCM image; `bits` and the chunk ids can be spoilt.
+QByteArray waveImage(int channels, int rate, const std::vector<std::int16_t>& interleaved,
+                     int bits = 16, const char* form = "WAVE") {
+    QByteArray image;
+    auto put = [&](std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            image.append(char((value >> (8 * i)) & 0xff));
+    };
+    const auto dataSize = std::uint32_t(interleaved.size() * 2);
+    image.append("RIFF");
+    put(36 + dataSize, 4);
+    image.append(form);
+    image.append("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(std::uint32_t(channels), 2);
+    put(std::uint32_t(rate), 4);
+    put(std::uint32_t(rate * channels * 2), 4);
+    put(std::uint32_t(channels * 2), 2);
+    put(std::uint32_t(bits), 2);
+    image.append("data");
+    put(dataSize, 4);
+    for (auto sample : interleaved)
+        put(std::uint16_t(sample), 2);
+    return image;
+}
+
+std::span<const std::byte> bytesOf(const QByteArray& image) {
+    return std::as_bytes(std::span(image.constData(), std::size_t(image.size())));
+}
+
+// Zero crossings upwards per second: the frequency of a clean tone.
+double measuredFrequency(const MonoSignal& signal) {
+    int crossings = 0;
+    for (std::size_t i = 1; i < signal.samples.size(); ++i)
+        crossings += signal.samples[i - 1] < 0 && signal.samples[i] >= 0;
+    return crossings / signal.seconds();
+}
+
+float peakOf(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+    float peak = 0;
+    for (std::size_t i = from; i < to; ++i)
+        peak = std::max(peak, std::abs(samples[i]));
+    return peak;
+}
+
+} // namespace
+
+class AnalysisTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void decodesStereoAsTheMeanOfItsChannels() {
+        const auto image = waveImage(2, 44100, {16384, 0, -32768, -32768, 100, 300});
+        const auto signal = decodeWave(bytesOf(image));
+        QVERIFY(signal);
+        QCOMPARE(signal->rate, 44100);
+        QCOMPARE(signal->samples, (std::vector<float>{0.25f, -1.0f, 200.0f / 32768}));
+    }
+
+    void refusesWhatIsNotSixteenBitWave_data() {
+        QTest::addColumn<QByteArray>("image");
+        QTest::newRow("8-bit") << waveImage(1, 16000, {1, 2}, 8);
+        QTest::newRow("not WAVE") << waveImage(1, 16000, {1, 2}, 16, "AVI ");
+        QTest::newRow("no samples") << waveImage(1, 16000, {});
+        QTest::newRow("truncated") << waveImage(1, 16000, {1, 2, 3, 4}).left(30);
+    }
+    void refusesWhatIsNotSixteenBitWave() {
+        QFETCH(QByteArray, image);
+        QVERIFY(!decodeWave(bytesOf(image)));
+    }
+
+    void resamplingKeepsPitchLevelAndLength_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("tone rate down to voice rate") << 44100 << 16000;
+        QTest::newRow("voice rate up to a sink rate") << 16000 << 48000;
+    }
+    void resamplingKeepsPitchLevelAndLength() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        const MonoSignal tone{from, sine(426, from, 1.0)};
+        const auto out = resample(tone, to);
+        QCOMPARE(out.rate, to);
+        QCOMPARE(out.samples.size(), std::size_t(to));
+        QVERIFY2(std::abs(measuredFrequency(out) - 426) <= 2, "pitch changed");
+        // Away from the edges the level is that of the input.
+        QVERIFY(std::abs(peakOf(out.samples, std::size_t(to / 4), std::size_t(3 * to / 4)) - 0.5f) <
+                0.02f);
+    }
+
+    void resamplingDownRemovesWhatTheNewRateCannotHold() {
+        // 7 kHz cannot be held at 8 kHz; kept, it would alias to 1 kHz.
+        const auto out = resample({44100, sine(7000, 44100, 0.5)}, 8000);
+        QVERIFY(peakOf(out.samples, 400, 3600) < 0.05f);
+    }
+
+    void correlationFindsScaledCopiesAtTheirLags() {
+        const auto pattern = noise(800, 1);
+        auto signal = noise(20000, 2, 0.05f); // background well below the copies
+        mixInto(signal, pattern, 3000, 0.3f);
+        mixInto(signal, pattern, 12345, 0.8f); // a louder copy
+        const auto curve = normalizedCorrelation(signal, pattern);
+        QCOMPARE(curve.size(), signal.size());
+        QCOMPARE(findPeaks(curve, 0.8f, pattern.size()), (std::vector<std::size_t>{3000, 12345}));
+        QVERIFY(curve[3000] > 0.9f && curve[3000] <= 1.0001f);
+        QVERIFY(curve[12345] > 0.95f);
+    }
+
+    void correlationOfUnrelatedSoundOrSilenceStaysLow() {
+        const auto pattern = noise(800, 3);
+        std::vector<float> signal(10000, 0.0f);
+        mixInto(signal, noise(4000, 4), 5000);
+        const auto curve = normalizedCorrelation(signal, pattern);
+        QVERIFY(*std::max_element(curve.begin(), curve.end()) < 0.3f);
+        QCOMPARE(curve[100], 0.0f); // silence under the whole pattern
+    }
+
+    void correlationScoresAPatternCutOffByTheEnd() {
+        const auto pattern = noise(1000, 5);
+        std::vector<float> signal(5000, 0.0f);
+        mixInto(signal, pattern, 4200); // only 800 of its 1000 samples fit
+        const auto curve = normalizedCorrelation(signal, pattern);
+        const auto best = std::max_element(curve.begin(), curve.end()) - curve.begin();
+        QCOMPARE(best, 4200);
+        QVERIFY(std::abs(curve[4200] - std::sqrt(0.8f)) < 0.05f);
+    }
+
+    void peaksAreLocalMaximaKeptApartStrongestFirst_data() {
+        QTest::addColumn<std::vector<float>>("curve");
+        QTest::addColumn<std::vector<std::size_t>>("peaks");
+        QTest::newRow("below threshold")
+            << std::vector<float>{0.1f, 0.4f, 0.2f} << std::vector<std::size_t>{};
+        QTest::newRow("two far apart") << std::vector<float>{0.9f, 0.2f, 0.1f, 0.1f, 0.7f, 0.6f}
+                                       << std::vector<std::size_t>{0, 4};
+        QTest::newRow("weaker neighbour dropped")
+            << std::vector<float>{0.1f, 0.7f, 0.2f, 0.95f, 0.3f, 0.1f, 0.1f}
+            << std::vector<std::size_t>{3};
+        QTest::newRow("plateau counted once")
+            << std::vector<float>{0.1f, 0.8f, 0.8f, 0.8f, 0.1f} << std::vector<std::size_t>{1};
+    }
+    void peaksAreLocalMaximaKeptApartStrongestFirst() {
+        QFETCH(std::vector<float>, curve);
+        QFETCH(std::vector<std::size_t>, peaks);
+        QCOMPARE(findPeaks(curve, 0.5f, 3), peaks);
+    }
+
+    void detectsClipsOfOtherRatesAndIgnoresLookAlikes() {
+        const int rate = 16000;
+        // A tone-like clip made at 44.1 kHz, a noise "voice", and a look-alike
+        // of that voice that was never played.
+        const MonoSignal tone{44100, sine(426, 44100, 0.13, 0.1f)};
+        const auto voice = noise(9000, 6);
+        auto lookAlike = voice;
+        mixInto(lookAlike, noise(9000, 7), 0, 0.6f);
+
+        std::vector<float> recording(rate * 4, 0.0f);
+        const auto toneHere = resample(tone, rate).samples;
+        mixInto(recording, voice, rate / 2);           // 0.5 s
+        mixInto(recording, toneHere, 2 * rate);        // 2.0 s
+        mixInto(recording, toneHere, 3 * rate + 1600); // 3.1 s
+        const std::vector<ReferenceClip> clips{{"Voice", {rate, voice}},
+                                               {"LookAlike", {rate, lookAlike}},
+                                               {"Tone", resample(tone, rate)}};
+        const auto heard = detectClips({rate, recording}, clips, 0.6f);
+        QCOMPARE(heard.size(), std::size_t(3));
+        const std::vector<std::pair<std::string, double>> expected{
+            {"Voice", 0.5}, {"Tone", 2.0}, {"Tone", 3.1}};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            QCOMPARE(heard[i].name, expected[i].first);
+            QVERIFY(std::abs(heard[i].startSeconds - expected[i].second) < 0.001);
+        }
+        QVERIFY(std::abs(heard[0].durationSeconds - 9000.0 / rate) < 1e-9);
+    }
+
+    void examPromptsFollowTheCountdown() {
+        const std::vector<std::pair<std::string, int>> sixByTwo{
+            {"StartFemale", 0},    {"FiveSecondTone", 1},  {"FiveSecondTone", 2},
+            {"FiveSecondTone", 3}, {"FiveSecondTone", 4},  {"FiveSecondTone", 5},
+            {"MoveFemale", 6},     {"FiveSecondTone", 7},  {"FiveSecondTone", 8},
+            {"FiveSecondTone", 9}, {"FiveSecondTone", 10}, {"FiveSecondTone", 11},
+            {"EndFemale", 12}};
+        const auto due = expectedPrompts(6, 2, true);
+        QCOMPARE(due.size(), sixByTwo.size());
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            QCOMPARE(due[i].name, sixByTwo[i].first);
+            QCOMPARE(due[i].second, sixByTwo[i].second);
+        }
+        // 60 s by 10 tables, male: tones at 545 … 541 remaining, a change at 540.
+        const auto long_ = expectedPrompts(60, 10, false);
+        QCOMPARE(long_.size(), std::size_t(1 + 10 * 6));
+        QCOMPARE(long_[5].second, 59);
+        QCOMPARE(long_[6].name, std::string("MoveMale"));
+        QCOMPARE(long_[6].second, 60);
+        QCOMPARE(long_.back().name, std::string("EndMale"));
+        QCOMPARE(long_.back().second, 600);
+    }
+
+    void comparesHeardWithDue_data() {
+        QTest::addColumn<std::vector<Detection>>("heard");
+        QTest::addColumn<QStringList>("mismatches");
+        const double origin = 10.0;
+        QTest::newRow("on time within 50 ms")
+            << std::vector<Detection>{{"Start", origin, 0.9, 1},
+                                      {"Tone", origin + 1.049, 0.1, 1},
+                                      {"End", origin + 1.951, 0.9, 1}}
+            << QStringList{};
+        QTest::newRow("late by 60 ms")
+            << std::vector<Detection>{{"Start", origin, 0.9, 1},
+                                      {"Tone", origin + 1.06, 0.1, 1},
+                                      {"End", origin + 2, 0.9, 1}}
+            << QStringList{"missing Tone at +1.000 s", "unexpected Tone at +1.060 s"};
+        QTest::newRow("wrong clip and an extra one")
+            << std::vector<Detection>{{"Start", origin, 0.9, 1},
+                                      {"Tone", origin + 1, 0.1, 1},
+                                      {"Tone", origin + 1.5, 0.1, 1},
+                                      {"Move", origin + 2, 0.9, 1}}
+            << QStringList{"missing End at +2.000 s", "unexpected Tone at +1.500 s",
+                           "unexpected Move at +2.000 s"};
+    }
+    void comparesHeardWithDue() {
+        QFETCH(std::vector<Detection>, heard);
+        QFETCH(QStringList, mismatches);
+        const std::vector<ExpectedClip> due{{"Start", 0}, {"Tone", 1}, {"End", 2}};
+        QStringList found;
+        for (const auto& line : scheduleMismatches(heard, 10.0, due, 0.05))
+            found << QString::fromStdString(line);
+        QCOMPARE(found, mismatches);
+    }
+
+    void findsSoundThatNoClipAccountsFor() {
+        const int rate = 16000;
+        std::vector<float> samples(rate * 3, 0.0f);
+        mixInto(samples, noise(rate / 5, 8, 0.3f), rate);        // 1.0 … 1.2 s
+        mixInto(samples, noise(rate / 10, 9, 0.001f), 2 * rate); // far below the threshold
+        const auto audible = audibleIntervals({rate, samples}, -50, 0.01);
+        QCOMPARE(audible.size(), std::size_t(1));
+        QVERIFY(std::abs(audible[0].start - 1.0) < 0.011 && std::abs(audible[0].end - 1.2) < 0.011);
+
+        QVERIFY(unexplainedSound(audible, {{"Clip", 1.0, 0.2, 1}}, 0.02).empty());
+        const auto cutShort = unexplainedSound(audible, {{"Clip", 1.0, 0.1, 1}}, 0.02);
+        QCOMPARE(cutShort.size(), std::size_t(1));
+        QVERIFY(std::abs(cutShort[0].start - 1.12) < 1e-9);
+        QCOMPARE(unexplainedSound(audible, {}, 0.02).size(), std::size_t(1));
+    }
+};
+
+QTEST_APPLESS_MAIN(AnalysisTest)
+#include "AnalysisTest.moc"
