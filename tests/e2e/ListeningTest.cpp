@@ -1,0 +1,300 @@
+// The built program as a user meets it: started on an X display with a window
+// manager, driven by real keys and clicks, heard through its own sound server.
+// Everything it plays is recorded and the clips are found in the recording by
+// correlation; timings are compared with the exam's schedule, counted from
+// the moment the start announcement is heard.
+#include "tests/e2e/ClipDetection.h"
+#include "tests/e2e/Desktop.h"
+#include "tests/e2e/ExpectedPrompts.h"
+#include "tests/e2e/HeardComparison.h"
+#include "tests/e2e/Resampling.h"
+#include "tests/e2e/SoundActivity.h"
+#include "tests/e2e/SoundServer.h"
+#include "tests/e2e/WaveDecoding.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <optional>
+
+using namespace kestrava::e2e;
+
+namespace {
+
+constexpr double tolerance = 0.050;    // seconds either side of a due second
+constexpr float matchThreshold = 0.6f; // normalised correlation of a heard clip
+constexpr double audibleDbfs = -45;    // quieter than this counts as silence
+constexpr double clipMargin = 0.030;   // slack around a clip when explaining sound
+constexpr int windowTimeoutMs = 20000;
+
+const QStringList clipNames{"FemaleSelected", "MaleSelected", "StartFemale",
+                            "StartMale",      "EndFemale",    "EndMale",
+                            "MoveFemale",     "MoveMale",     "FiveSecondTone"};
+
+// Where the menu bar's only menu is, relative to the main window.
+const QPoint programMenuTitle{30, 10};
+// 按钮8 ("男声" of the table-change row) in the audition window.
+const QPoint auditionMoveMaleButton{194 + 20, 242 + 12};
+
+struct Listening {
+    std::vector<Detection> heard;
+    std::vector<Interval> audible;
+
+    std::optional<double> firstStartOf(const QString& voice) const {
+        for (const auto& clip : heard)
+            if (clip.name == "Start" + voice.toStdString())
+                return clip.startSeconds;
+        return std::nullopt;
+    }
+
+    QString describe(double origin) const {
+        QStringList lines{"heard:"};
+        for (const auto& clip : heard)
+            lines << QStringLiteral("  %1 at %2 s (match %3)")
+                         .arg(QString::fromStdString(clip.name))
+                         .arg(clip.startSeconds - origin, 0, 'f', 3)
+                         .arg(double(clip.score), 0, 'f', 2);
+        lines << "audible:";
+        for (const auto& interval : audible)
+            lines << QStringLiteral("  %1 … %2 s")
+                         .arg(interval.start - origin, 0, 'f', 3)
+                         .arg(interval.end - origin, 0, 'f', 3);
+        return lines.join('\n');
+    }
+};
+
+QString joined(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const auto& line : lines)
+        list << QString::fromStdString(line);
+    return list.join('\n');
+}
+
+} // namespace
+
+class ListeningTest : public QObject {
+    Q_OBJECT
+
+    SoundServer server_;
+    std::vector<ReferenceClip> clips_;
+    QProcess program_;
+    QString mainWindow_;
+
+    // Starts the recording, then the program, and waits for its main window.
+    void launch() {
+        QVERIFY(server_.startRecording());
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", server_.address());
+        program_.setProcessEnvironment(environment);
+        program_.setProcessChannelMode(QProcess::ForwardedChannels);
+        program_.start(KESTRAVA_PROGRAM, {});
+        QVERIFY2(program_.waitForStarted(windowTimeoutMs), "the program did not start");
+        mainWindow_ = desktop::waitForWindow("^Kestrava$", windowTimeoutMs);
+        QVERIFY2(!mainWindow_.isEmpty(), "no window titled Kestrava appeared");
+        QVERIFY2(desktop::activate(mainWindow_), "the main window could not be activated");
+    }
+
+    // From the start-up focus in the table count: fills in both settings and
+    // leaves the focus on 开始考试.
+    void enterSettings(int secondsPerTable, int tables) {
+        desktop::pressKeys({"ctrl+a"});
+        desktop::typeText(QString::number(tables));
+        desktop::pressKeys({"shift+Tab", "shift+Tab", "ctrl+a"});
+        desktop::typeText(QString::number(secondsPerTable));
+        desktop::pressKeys({"Tab"});
+    }
+
+    // Opens the program menu by a click on its title and chooses an item by
+    // its place in the menu (1 试听效果, 2 使用说明, 3 退出程序).
+    QStringList menuItemKeys(int place) const {
+        QStringList keys;
+        for (int i = 0; i < place; ++i)
+            keys << "Down";
+        return keys << "Return";
+    }
+
+    // Waits for the program to end and returns its exit code, or -2 if it had
+    // to be killed; the recording then runs on a little so that a sound that
+    // outlived the program would be caught.
+    int awaitExit(int timeoutMs) {
+        int code = -2;
+        if (program_.waitForFinished(timeoutMs))
+            code = program_.exitStatus() == QProcess::NormalExit ? program_.exitCode() : -3;
+        else {
+            program_.kill();
+            program_.waitForFinished();
+        }
+        QThread::msleep(700);
+        return code;
+    }
+
+    Listening listen() {
+        const auto recording = server_.stopRecording();
+        return {detectClips(recording, clips_, matchThreshold),
+                audibleIntervals(recording, audibleDbfs, 0.01)};
+    }
+
+    // Every clip heard from the start announcement on is the one due, at its
+    // second, and no other sound was made.
+    void verifyExam(const Listening& listening, double origin,
+                    const std::vector<ExpectedClip>& due) {
+        std::vector<Detection> fromStart;
+        std::copy_if(listening.heard.begin(), listening.heard.end(), std::back_inserter(fromStart),
+                     [&](const Detection& d) { return d.startSeconds >= origin - tolerance; });
+        const auto mismatches = scheduleMismatches(fromStart, origin, due, tolerance);
+        QVERIFY2(mismatches.empty(),
+                 qPrintable(joined(mismatches) + '\n' + listening.describe(origin)));
+        QVERIFY2(unexplainedSound(listening.audible, listening.heard, clipMargin).empty(),
+                 qPrintable("a sound that is none of the clips\n" + listening.describe(origin)));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(server_.start(), "the private sound server did not start");
+        for (const auto& name : clipNames) {
+            QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/%1.wav").arg(name));
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QByteArray image = file.readAll();
+            const auto sound =
+                decodeWave(std::as_bytes(std::span(image.constData(), std::size_t(image.size()))));
+            QVERIFY2(sound, qPrintable(file.fileName()));
+            clips_.push_back({name.toStdString(), resample(*sound, SoundServer::recordingRate)});
+        }
+    }
+
+    void cleanup() {
+        if (program_.state() != QProcess::NotRunning) {
+            program_.kill();
+            program_.waitForFinished();
+        }
+    }
+
+    void femaleExamOfTwoTables() {
+        launch();
+        enterSettings(6, 2);
+        desktop::pressKeys({"space"});
+        QThread::msleep(12000 + 1500);
+        desktop::pressKeys({"Escape"});
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        const auto origin = listening.firstStartOf("Female");
+        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        verifyExam(listening, *origin, expectedPrompts(6, 2, true));
+        QVERIFY2(listening.heard.front().startSeconds >= *origin - tolerance,
+                 qPrintable("a clip before the start\n" + listening.describe(*origin)));
+    }
+
+    void maleVoiceChosenByArrowKey() {
+        launch();
+        desktop::pressKeys({"ctrl+a"});
+        desktop::typeText("1");
+        desktop::pressKeys({"Tab", "Right"}); // 女播音员, then over to 男播音员
+        QThread::msleep(1200);                // let its sample end before the start
+        desktop::pressKeys({"Tab", "ctrl+a"});
+        desktop::typeText("7");
+        desktop::pressKeys({"Tab", "space"});
+        QThread::msleep(7000 + 1500);
+        desktop::pressKeys({"Escape"});
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        const auto origin = listening.firstStartOf("Male");
+        QVERIFY2(origin, qPrintable("no male start announcement\n" + listening.describe(0)));
+        verifyExam(listening, *origin, expectedPrompts(7, 1, false));
+        const auto& first = listening.heard.front();
+        QVERIFY2(first.name == "MaleSelected" &&
+                     first.startSeconds + first.durationSeconds <= *origin &&
+                     listening.heard[1].startSeconds >= *origin - tolerance,
+                 qPrintable("the male sample alone should come before the start\n" +
+                            listening.describe(*origin)));
+    }
+
+    void auditionWindowOpenedDuringExam() {
+        // 9 s at one table: the seconds before the first tone leave room for
+        // a clip played from the audition window without covering a prompt.
+        launch();
+        enterSettings(9, 1);
+        desktop::pressKeys({"space"});
+        desktop::clickAt(mainWindow_, programMenuTitle);
+        desktop::pressKeys(menuItemKeys(1));
+        QTRY_VERIFY_WITH_TIMEOUT(desktop::activeWindow() != mainWindow_, 3000);
+        const QString audition = desktop::activeWindow();
+        QThread::msleep(1000);
+        desktop::clickAt(audition, auditionMoveMaleButton);
+        QThread::msleep(8500);          // past the end announcement
+        desktop::pressKeys({"Escape"}); // closes the audition window
+        QTRY_VERIFY_WITH_TIMEOUT(desktop::activeWindow() == mainWindow_, 3000);
+        desktop::pressKeys({"Escape"}); // and then the program
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        const auto origin = listening.firstStartOf("Female");
+        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        // The audition clip, heard once in the quiet seconds, is not part of
+        // the exam; everything else is exactly the exam's schedule.
+        const auto extra = std::find_if(listening.heard.begin(), listening.heard.end(),
+                                        [](const Detection& d) { return d.name == "MoveMale"; });
+        QVERIFY2(extra != listening.heard.end() && extra->startSeconds > *origin + 0.5 &&
+                     extra->startSeconds + extra->durationSeconds < *origin + 4 - tolerance,
+                 qPrintable("the audition clip was not heard in the quiet seconds\n" +
+                            listening.describe(*origin)));
+        auto examClips = listening.heard;
+        examClips.erase(examClips.begin() + (extra - listening.heard.begin()));
+        const auto mismatches =
+            scheduleMismatches(examClips, *origin, expectedPrompts(9, 1, true), tolerance);
+        QVERIFY2(mismatches.empty(),
+                 qPrintable(joined(mismatches) + '\n' + listening.describe(*origin)));
+        QVERIFY2(unexplainedSound(listening.audible, listening.heard, clipMargin).empty(),
+                 qPrintable("a sound that is none of the clips\n" + listening.describe(*origin)));
+    }
+
+    void exitFromMenuCutsAnnouncementOff() {
+        launch();
+        enterSettings(6, 2);
+        desktop::pressKeys({"space"});
+        desktop::clickAt(mainWindow_, programMenuTitle);
+        desktop::pressKeys(menuItemKeys(3));
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        QVERIFY2(!listening.audible.empty(), "the start announcement was not heard at all");
+        const double onset = listening.audible.front().start;
+        const double heardFor = listening.audible.back().end - onset;
+        const double fullLength = clips_[2].sound.seconds(); // StartFemale
+        QVERIFY2(heardFor < fullLength - 0.1,
+                 qPrintable(QStringLiteral("sound went on for %1 s of a %2 s announcement\n")
+                                .arg(heardFor, 0, 'f', 3)
+                                .arg(fullLength, 0, 'f', 3) +
+                            listening.describe(onset)));
+    }
+
+    void escEndsRunningExam() {
+        launch();
+        enterSettings(6, 2);
+        desktop::pressKeys({"space"});
+        QThread::msleep(2500);
+        desktop::pressKeys({"Escape"});
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        const auto origin = listening.firstStartOf("Female");
+        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        // What was heard is the head of the schedule; nothing after the end.
+        auto due = expectedPrompts(6, 2, true);
+        std::vector<ExpectedClip> head(due.begin(), due.begin() + 3); // start, tones at 1 and 2
+        auto heard = listening.heard;
+        if (heard.size() == 4 && heard.back().name == "FiveSecondTone") // Esc just after 3 s
+            head.push_back(due[3]);
+        const auto mismatches = scheduleMismatches(heard, *origin, head, tolerance);
+        QVERIFY2(mismatches.empty(),
+                 qPrintable(joined(mismatches) + '\n' + listening.describe(*origin)));
+        QVERIFY2(unexplainedSound(listening.audible, listening.heard, clipMargin).empty(),
+                 qPrintable(listening.describe(*origin)));
+    }
+};
+
+QTEST_GUILESS_MAIN(ListeningTest)
+#include "ListeningTest.moc"
