@@ -282,12 +282,13 @@ private slots:
         const auto listening = listen();
         const auto origin = listening.firstStartOf("Female");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
-        // What was heard is the head of the schedule; nothing after the end.
-        auto due = expectedPrompts(6, 2, true);
-        std::vector<ExpectedClip> head(due.begin(), due.begin() + 3); // start, tones at 1 and 2
-        auto heard = listening.heard;
-        if (heard.size() == 4 && heard.back().name == "FiveSecondTone") // Esc just after 3 s
-            head.push_back(due[3]);
+        // What was heard is the head of the schedule up to Esc, about 2.5 s
+        // in: the start announcement and two or three tones, nothing after.
+        const auto& heard = listening.heard;
+        QVERIFY2(heard.size() >= 3 && heard.size() <= 4, qPrintable(listening.describe(*origin)));
+        const auto due = expectedPrompts(6, 2, true);
+        const std::vector<ExpectedClip> head(due.begin(),
+                                             due.begin() + std::ptrdiff_t(heard.size()));
         const auto mismatches = scheduleMismatches(heard, *origin, head, tolerance);
         QVERIFY2(mismatches.empty(),
                  qPrintable(joined(mismatches) + '\n' + listening.describe(*origin)));
