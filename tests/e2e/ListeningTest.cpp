@@ -29,9 +29,13 @@ constexpr double audibleDbfs = -45;    // quieter than this counts as silence
 constexpr double clipMargin = 0.030;   // slack around a clip when explaining sound
 constexpr int windowTimeoutMs = 20000;
 
-const QStringList clipNames{"FemaleSelected", "MaleSelected", "StartFemale",
-                            "StartMale",      "EndFemale",    "EndMale",
-                            "MoveFemale",     "MoveMale",     "FiveSecondTone"};
+// The clips by the names the schedule uses, and their files in assets/clips.
+const std::vector<std::pair<QString, QString>> clipFiles{
+    {"FemaleSelected", "female-selected"}, {"MaleSelected", "male-selected"},
+    {"StartFemale", "start-female"},       {"StartMale", "start-male"},
+    {"EndFemale", "end-female"},           {"EndMale", "end-male"},
+    {"MoveFemale", "move-female"},         {"MoveMale", "move-male"},
+    {"FiveSecondTone", "five-second-tone"}};
 
 // Where the menu bar's only menu is, relative to the main window.
 const QPoint programMenuTitle{30, 10};
@@ -153,8 +157,8 @@ class ListeningTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(server_.start(), "the private sound server did not start");
-        for (const auto& name : clipNames) {
-            QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/%1.wav").arg(name));
+        for (const auto& [name, fileName] : clipFiles) {
+            QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/%1.wav").arg(fileName));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
             const QByteArray image = file.readAll();
             const auto sound =
@@ -263,7 +267,9 @@ private slots:
         QVERIFY2(!listening.audible.empty(), "the start announcement was not heard at all");
         const double onset = listening.audible.front().start;
         const double heardFor = listening.audible.back().end - onset;
-        const double fullLength = clips_[2].sound.seconds(); // StartFemale
+        const double fullLength = std::find_if(clips_.begin(), clips_.end(), [](const auto& c) {
+                                      return c.name == "StartFemale";
+                                  })->sound.seconds();
         QVERIFY2(heardFor < fullLength - 0.1,
                  qPrintable(QStringLiteral("sound went on for %1 s of a %2 s announcement\n")
                                 .arg(heardFor, 0, 'f', 3)
