@@ -13,4 +13,9 @@ namespace kestrava::e2e {
 std::vector<float> normalizedCorrelation(std::span<const float> signal,
                                          std::span<const float> pattern);
 
+// The same for several patterns at once; the signal is transformed only once.
+std::vector<std::vector<float>>
+normalizedCorrelations(std::span<const float> signal,
+                       const std::vector<std::span<const float>>& patterns);
+
 } // namespace kestrava::e2e

@@ -28,6 +28,10 @@ constexpr float matchThreshold = 0.6f; // normalised correlation of a heard clip
 constexpr double audibleDbfs = -45;    // quieter than this counts as silence
 constexpr double clipMargin = 0.030;   // slack around a clip when explaining sound
 constexpr int windowTimeoutMs = 20000;
+// Recording and clips are compared at a quarter of 44.1 kHz: the voices and
+// the tone lie well below its 5.5 kHz limit, and the transforms of a whole
+// recording stay small enough for the sanitizer build.
+constexpr int analysisRate = 11025;
 
 // The clips by the names the schedule uses, and their files in assets/clips.
 const std::vector<std::pair<QString, QString>> clipFiles{
@@ -135,7 +139,7 @@ class ListeningTest : public QObject {
     }
 
     Listening listen() {
-        const auto recording = server_.stopRecording();
+        const auto recording = resample(server_.stopRecording(), analysisRate);
         return {detectClips(recording, clips_, matchThreshold),
                 audibleIntervals(recording, audibleDbfs, 0.01)};
     }
@@ -164,7 +168,7 @@ private slots:
             const auto sound =
                 decodeWave(std::as_bytes(std::span(image.constData(), std::size_t(image.size()))));
             QVERIFY2(sound, qPrintable(file.fileName()));
-            clips_.push_back({name.toStdString(), resample(*sound, SoundServer::recordingRate)});
+            clips_.push_back({name.toStdString(), resample(*sound, analysisRate)});
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kestrava::e2e {
@@ -11,5 +13,8 @@ struct MonoSignal {
 
     double seconds() const { return rate > 0 ? double(samples.size()) / rate : 0.0; }
 };
+
+// Interleaved 16-bit frames folded into one channel, the mean of all.
+MonoSignal mixToMono(std::span<const std::int16_t> interleaved, int channels, int rate);
 
 } // namespace kestrava::e2e

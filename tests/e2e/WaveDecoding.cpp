@@ -45,18 +45,10 @@ std::optional<MonoSignal> decodeWave(std::span<const std::byte> image) {
     if (channels < 1 || rate < 1 || bits != 16 || data.empty())
         return std::nullopt;
 
-    MonoSignal signal{rate, {}};
-    const std::size_t frames = data.size() / (2 * std::size_t(channels));
-    signal.samples.reserve(frames);
-    for (std::size_t frame = 0; frame < frames; ++frame) {
-        float sum = 0;
-        for (int channel = 0; channel < channels; ++channel) {
-            const auto raw = std::uint16_t(readLe(data, (frame * channels + channel) * 2, 2));
-            sum += float(std::int16_t(raw)) / 32768.0f;
-        }
-        signal.samples.push_back(sum / float(channels));
-    }
-    return signal;
+    std::vector<std::int16_t> interleaved(data.size() / 2);
+    for (std::size_t i = 0; i < interleaved.size(); ++i)
+        interleaved[i] = std::int16_t(std::uint16_t(readLe(data, 2 * i, 2)));
+    return mixToMono(interleaved, channels, rate);
 }
 
 } // namespace kestrava::e2e
