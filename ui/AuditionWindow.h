@@ -17,7 +17,8 @@ public:
     using PlayFunction = std::function<void(ClipId)>;
 
     // Builds the window hidden and centred on the primary screen; `play`
-    // sounds a clip (playClip in the program).
+    // sounds a clip (playClip in the program). Create it with new: 返回
+    // destroys it.
     explicit AuditionWindow(PlayFunction play);
 
 private:

@@ -22,10 +22,11 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
 
 void keepOffTaskbar(QWidget* window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    // The offscreen platform answers for X11 too, without a connection.
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     // An unmapped window carries its initial state in _NET_WM_STATE; Qt keeps
     // atoms it does not know when it maps the window.
     const std::array states{internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
