@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -51,7 +52,11 @@ inline void whileOpen(const std::function<void()>& open,
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog != nullptr);
         QVERIFY(QTest::qWaitForWindowActive(dialog));
+        const QPointer<QDialog> guard = dialog;
         inside(dialog);
+        if (QTest::currentTestFailed() && guard) {
+            guard->close();
+        }
     });
     QTimer watchdog;
     watchdog.setSingleShot(true);
