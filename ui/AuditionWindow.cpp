@@ -24,6 +24,7 @@ namespace {
 constexpr QSize windowSize{500, 480};
 
 struct PlayRow {
+    const char* labelName;
     const char* caption;
     int y;
     const char* femaleName;
@@ -34,13 +35,12 @@ struct PlayRow {
 
 // The tone has one version only: both buttons of the last row play it.
 const std::array<PlayRow, 4> playRows{{
-    {"1:开始考试语音．", 26, "按钮1", ClipId::StartFemale, "按钮6", ClipId::StartMale},
-    {"2:考试结束语音．", 65, "按钮3", ClipId::EndFemale, "按钮7", ClipId::EndMale},
-    {"3:每桌考完移位．", 104, "按钮4", ClipId::MoveFemale, "按钮8", ClipId::MoveMale},
-    {"4:五秒提示音．", 145, "按钮5", ClipId::FiveSecondTone, "按钮9", ClipId::FiveSecondTone},
+    {"标签2", "1:开始考试语音．", 26, "按钮1", ClipId::StartFemale, "按钮6", ClipId::StartMale},
+    {"标签3", "2:考试结束语音．", 65, "按钮3", ClipId::EndFemale, "按钮7", ClipId::EndMale},
+    {"标签4", "3:每桌考完移位．", 104, "按钮4", ClipId::MoveFemale, "按钮8", ClipId::MoveMale},
+    {"标签5", "4:五秒提示音．", 145, "按钮5", ClipId::FiveSecondTone, "按钮9",
+     ClipId::FiveSecondTone},
 }};
-
-const char* const rowLabelNames[] = {"标签2", "标签3", "标签4", "标签5"};
 
 // Tab and Shift+Tab walk the buttons in this ring.
 const char* const tabCycle[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5",
@@ -116,10 +116,9 @@ AuditionWindow::AuditionWindow(PlayFunction play) : m_play(std::move(play)) {
     banner->setGeometry(40, 51, 416, 64);
 
     QGroupBox* playBox = makeGroupBox(this, "分组框1", "音效试听区", {18, 138, 224, 204});
-    for (std::size_t i = 0; i < playRows.size(); ++i) {
-        const PlayRow& row = playRows[i];
+    for (const PlayRow& row : playRows) {
         QPushButton* female = makeButton(playBox, row.femaleName, "女声", {10, row.y, 40, 25});
-        makeRowLabel(playBox, rowLabelNames[i], row.caption, {55, row.y, 118, 25});
+        makeRowLabel(playBox, row.labelName, row.caption, {55, row.y, 118, 25});
         QPushButton* male = makeButton(playBox, row.maleName, "男声", {176, row.y, 40, 25});
         connect(female, &QPushButton::clicked, this,
                 [this, clip = row.femaleClip] { m_play(clip); });
