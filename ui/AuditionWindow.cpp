@@ -1,7 +1,164 @@
 #include "ui/AuditionWindow.h"
 
+#include "audio/ClipPlayer.h"
+#include "ui/BannerLabel.h"
+#include "ui/ModalRun.h"
+#include "ui/PictureBox.h"
+#include "ui/PngPicture.h"
+#include "ui/TaskbarHint.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowStyle.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <array>
+
 namespace kestrava {
 
-void openAudition() {}
+namespace {
+
+constexpr QSize windowSize{500, 480};
+
+struct PlayRow {
+    const char* labelName;
+    const char* caption;
+    int y;
+    const char* femaleName;
+    ClipId femaleClip;
+    const char* maleName;
+    ClipId maleClip;
+};
+
+// The tone has one version only: both buttons of the last row play it.
+const std::array<PlayRow, 4> playRows{{
+    {"标签2", "1:开始考试语音．", 26, "按钮1", ClipId::StartFemale, "按钮6", ClipId::StartMale},
+    {"标签3", "2:考试结束语音．", 65, "按钮3", ClipId::EndFemale, "按钮7", ClipId::EndMale},
+    {"标签4", "3:每桌考完移位．", 104, "按钮4", ClipId::MoveFemale, "按钮8", ClipId::MoveMale},
+    {"标签5", "4:五秒提示音．", 145, "按钮5", ClipId::FiveSecondTone, "按钮9",
+     ClipId::FiveSecondTone},
+}};
+
+// Tab and Shift+Tab walk the buttons in this ring.
+const char* const tabCycle[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5",
+                                "按钮9", "按钮8", "按钮7", "按钮6"};
+
+const char* const thanks =
+    "\u3000\u3000你的支持，就是我们的动力！有什么好的建议或BUG，"
+    "请扫上面二维码联系我！再次\n\n"
+    "感谢支持！我会一直开发相关行业软件，并在第一时间发布出来供大家免费使用．";
+
+void paintOn(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+QGroupBox* makeGroupBox(QWidget* parent, const char* name, const char* title, QRect place) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setGeometry(place);
+    box->setAlignment(Qt::AlignHCenter);
+    box->setFont(guiFont());
+    paintOn(box, QPalette::WindowText, black);
+    return box;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setObjectName(QString::fromUtf8(name));
+    button->setGeometry(place);
+    button->setFont(guiFont());
+    // A QDialog would make every push button default on focus, so that
+    // Enter clicked it; Enter must press nothing here.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QLabel* makeRowLabel(QWidget* parent, const char* name, const char* caption, QRect place) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(place);
+    label->setFont(plain16Font());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    paintOn(label, QPalette::WindowText, black);
+    return label;
+}
+
+QImage loadPicture() {
+    QFile file(QStringLiteral(":/picture/contact.png"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return decodePng(file.readAll());
+}
+
+} // namespace
+
+AuditionWindow::AuditionWindow(PlayFunction play) : m_play(std::move(play)) {
+    // A parentless dialog is made transient for the application's hidden
+    // client-leader window, which keeps it above the main window; whether a
+    // taskbar lists such a window varies, so it is also told not to.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    keepOffTaskbar(this);
+    setFixedSize(windowSize);
+    move(centredTopLeft(QGuiApplication::primaryScreen()->geometry().size(), windowSize));
+    setFont(guiFont());
+    setAutoFillBackground(true);
+    paintOn(this, QPalette::Window, faceColour());
+
+    auto* banner = new BannerLabel(QStringLiteral("Kestrava"), this);
+    banner->setObjectName(QStringLiteral("标签1"));
+    banner->setGeometry(40, 51, 416, 64);
+
+    QGroupBox* playBox = makeGroupBox(this, "分组框1", "音效试听区", {18, 138, 224, 204});
+    for (const PlayRow& row : playRows) {
+        QPushButton* female = makeButton(playBox, row.femaleName, "女声", {10, row.y, 40, 25});
+        makeRowLabel(playBox, row.labelName, row.caption, {55, row.y, 118, 25});
+        QPushButton* male = makeButton(playBox, row.maleName, "男声", {176, row.y, 40, 25});
+        connect(female, &QPushButton::clicked, this,
+                [this, clip = row.femaleClip] { m_play(clip); });
+        connect(male, &QPushButton::clicked, this, [this, clip = row.maleClip] { m_play(clip); });
+    }
+
+    QGroupBox* pictureBox = makeGroupBox(this, "分组框2", "微信扫码区", {264, 138, 224, 204});
+    auto* picture = new PictureBox(loadPicture(), pictureBox);
+    picture->setObjectName(QStringLiteral("图片框1"));
+    picture->setGeometry(12, 15, 200, 173);
+
+    auto* thanksLabel = new QLabel(QString::fromUtf8(thanks), this);
+    thanksLabel->setObjectName(QStringLiteral("透明标签1"));
+    thanksLabel->setGeometry(19, 358, 462, 46);
+    thanksLabel->setFont(guiFont());
+    thanksLabel->setWordWrap(true);
+    thanksLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    paintOn(thanksLabel, QPalette::WindowText, black);
+
+    QPushButton* back = makeButton(this, "按钮2", "返回", {213, 423, 73, 29});
+    connect(back, &QPushButton::clicked, this, &AuditionWindow::closeAudition);
+
+    QWidget* previous = nullptr;
+    for (const char* name : tabCycle) {
+        auto* button = findChild<QPushButton*>(QString::fromUtf8(name));
+        if (previous != nullptr) {
+            setTabOrder(previous, button);
+        }
+        previous = button;
+    }
+    findChild<QPushButton*>(QString::fromUtf8(tabCycle[0]))->setFocus();
+}
+
+void AuditionWindow::closeAudition() {
+    // Queued: a second click before the window is gone changes nothing.
+    deleteLater();
+}
+
+void openAudition() {
+    runModal(new AuditionWindow([](ClipId clip) { playClip(clip); }));
+}
 
 } // namespace kestrava

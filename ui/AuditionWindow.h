@@ -1,6 +1,31 @@
 #pragma once
 
+#include "audio/ClipId.h"
+
+#include <QDialog>
+#include <functional>
+
 namespace kestrava {
+
+// The frameless window in which every clip can be heard on demand. Its eight
+// play buttons only forward to the play function; 返回 queues the window's
+// own destruction and Esc closes it at once. Controls carry their layout
+// names (按钮1, 标签2, 图片框1, …) as object names.
+class AuditionWindow : public QDialog {
+    Q_OBJECT
+public:
+    using PlayFunction = std::function<void(ClipId)>;
+
+    // Builds the window hidden and centred on the primary screen; `play`
+    // sounds a clip (playClip in the program). Create it with new: 返回
+    // destroys it.
+    explicit AuditionWindow(PlayFunction play);
+
+private:
+    void closeAudition();
+
+    PlayFunction m_play;
+};
 
 // Handler of the menu item 试听效果: opens the audition window modally and
 // returns once it has been closed. 时钟1 keeps ticking meanwhile.

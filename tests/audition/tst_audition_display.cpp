@@ -1,0 +1,122 @@
+#include "HostWindow.h"
+#include "ui/AuditionWindow.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <xcb/xcb.h>
+
+using namespace kestrava;
+
+namespace {
+
+template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
+
+xcb_connection_t* connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_atom_t atom(const char* name) {
+    XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection(),
+                              xcb_intern_atom(connection(), 0, std::strlen(name), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::vector<uint32_t> windowProperty(QWidget* window, xcb_atom_t name, xcb_atom_t type) {
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection(), xcb_get_property(connection(), 0, window->winId(), name, type, 0, 64),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Where the X server has the window, in root coordinates.
+QRect serverGeometry(QWidget* window) {
+    const xcb_window_t id = window->winId();
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection(), xcb_get_geometry(connection(), id), nullptr),
+        &std::free);
+    const xcb_window_t root = geometry->root;
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(
+            connection(), xcb_translate_coordinates(connection(), id, root, 0, 0), nullptr),
+        &std::free);
+    return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+}
+
+} // namespace
+
+class AuditionDisplayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void centredFramelessAndOffTheTaskbar();
+    void hostIsActiveAgainWithItsFocus();
+};
+
+void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
+    bool checked = false;
+    whileOpen(
+        [] { openAudition(); },
+        [&](QDialog* window) {
+            QTRY_COMPARE(serverGeometry(window), QRect(710, 300, 500, 480));
+            QCOMPARE(window->geometry(), QRect(710, 300, 500, 480));
+
+            const auto states = windowProperty(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+            QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_SKIP_TASKBAR")) !=
+                    states.end());
+            QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_MODAL")) !=
+                    states.end());
+            QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) ==
+                    states.end());
+            // Owned by the program's invisible leader window.
+            QCOMPARE(windowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).size(), 1u);
+            // Frameless: openbox reparents a decorated window into a larger frame.
+            const auto extents =
+                windowProperty(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+            QCOMPARE(extents, (std::vector<uint32_t>{0, 0, 0, 0}));
+            checked = true;
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        });
+    QVERIFY(checked);
+}
+
+void AuditionDisplayTest::hostIsActiveAgainWithItsFocus() {
+    HostWindow host;
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    host.second->setFocus();
+    for (bool byEscape : {true, false}) {
+        whileOpen([] { openAudition(); },
+                  [&](QDialog* window) {
+                      QTRY_COMPARE(QApplication::activeWindow(), window);
+                      clickThroughWindow(host.button);
+                      QCOMPARE(host.clicks, 0);
+                      if (byEscape) {
+                          QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+                      } else {
+                          clickThroughWindow(window->findChild<QPushButton*>("按钮2"));
+                      }
+                  });
+        QTRY_COMPARE(QApplication::activeWindow(), &host);
+        QCOMPARE(QApplication::focusWidget(), host.second);
+        QTest::keyClick(host.windowHandle(), 'x');
+    }
+    QCOMPARE(host.second->text(), QStringLiteral("xx"));
+}
+
+QTEST_MAIN(AuditionDisplayTest)
+#include "tst_audition_display.moc"
