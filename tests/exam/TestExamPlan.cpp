@@ -1,5 +1,4 @@
 #include "exam/ExamPlan.h"
-
 #include "exam/ExamState.h"
 #include "tests/exam/support/ExamRig.h"
 
@@ -36,7 +35,8 @@ void TestExamPlan::planFollowsTheSettings_data() {
     QTest::addColumn<QList<int>>("boundaries");
 
     QTest::newRow("start-up 60 x 10")
-        << QStringLiteral("60") << QStringLiteral("10") << 600 << QStringLiteral(u"考试总时间：600秒")
+        << QStringLiteral("60") << QStringLiteral("10") << 600
+        << QStringLiteral(u"考试总时间：600秒")
         << QList<int>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600};
     QTest::newRow("no tables") << QStringLiteral("60") << QStringLiteral("0") << 0
                                << QStringLiteral(u"考试总时间：0秒") << QList<int>{};
@@ -85,7 +85,8 @@ void TestExamPlan::oversizedProductsWrapTo32Bits() {
     computePlan(rig.context);
 
     QCOMPARE(rig.state.remainingSeconds, 1410065408);
-    QCOMPARE(rig.controls.captions[Caption::ExamTotal], QStringLiteral(u"考试总时间：1410065408秒"));
+    QCOMPARE(rig.controls.captions[Caption::ExamTotal],
+             QStringLiteral(u"考试总时间：1410065408秒"));
     const auto& list = rig.state.tableBoundaries;
     QCOMPARE(list.size(), 100000u);
     QCOMPARE(list[0], 100000);
@@ -101,7 +102,8 @@ void TestExamPlan::secondPlanIsRebuiltFromEmpty() {
     computePlan(rig.context);
     computePlan(rig.context);
     QCOMPARE(rig.state.remainingSeconds, 600);
-    QCOMPARE(boundariesOf(rig.state), (QList<int>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600}));
+    QCOMPARE(boundariesOf(rig.state),
+             (QList<int>{60, 120, 180, 240, 300, 360, 420, 480, 540, 600}));
 }
 
 void TestExamPlan::planReadsTheBoxesAfresh() {

@@ -54,8 +54,8 @@ void TestNumberConversions::textToIntegerReadsTheLeadingNumber_data() {
     QTest::newRow("int max") << QStringLiteral("2147483647") << 2147483647;
     QTest::newRow("above int max") << QStringLiteral("2147483648") << 2147483647;
     QTest::newRow("int min") << QStringLiteral("-2147483648") << std::numeric_limits<int>::min();
-    QTest::newRow("below int min") << QStringLiteral("-2147483649")
-                                   << std::numeric_limits<int>::min();
+    QTest::newRow("below int min")
+        << QStringLiteral("-2147483649") << std::numeric_limits<int>::min();
     QTest::newRow("eleven nines") << QStringLiteral("99999999999") << 2147483647;
 
     // Mixed full-width and ASCII text.
@@ -74,8 +74,8 @@ void TestNumberConversions::textToIntegerReadsTheLeadingNumber_data() {
     QTest::newRow("mixed digits at int min")
         << QStringLiteral(u"\uFF0D2147\uFF14\uFF18\uFF13648") << std::numeric_limits<int>::min();
     QTest::newRow("many leading zeros") << QStringLiteral("0000000000000000000042") << 42;
-    QTest::newRow("twenty digits above 2^64") << QStringLiteral("-18446744073709551617")
-                                              << std::numeric_limits<int>::min();
+    QTest::newRow("twenty digits above 2^64")
+        << QStringLiteral("-18446744073709551617") << std::numeric_limits<int>::min();
     QTest::newRow("2^32 minus 1") << QStringLiteral("-4294967295")
                                   << std::numeric_limits<int>::min();
     QTest::newRow("line separator is no white space") << QStringLiteral(u"\u20285") << 0;
@@ -106,19 +106,17 @@ void TestNumberConversions::foldFullWidthMapsExactlyTheTable_data() {
     QTest::newRow("white star") << QStringLiteral(u"\u2606") << QStringLiteral("*");
     QTest::newRow("black star") << QStringLiteral(u"\u2605") << QStringLiteral("*");
     QTest::newRow("full-width exclamation") << QStringLiteral(u"\uFF01") << QStringLiteral("!");
-    QTest::newRow("full-width dollar kept") << QStringLiteral(u"\uFF04")
-                                            << QStringLiteral(u"\uFF04");
+    QTest::newRow("full-width dollar kept")
+        << QStringLiteral(u"\uFF04") << QStringLiteral(u"\uFF04");
     QTest::newRow("yen sign") << QStringLiteral(u"\uFFE5") << QStringLiteral("$");
     QTest::newRow("full-width macron") << QStringLiteral(u"\uFFE3") << QStringLiteral("~");
     QTest::newRow("full-width digits")
         << QStringLiteral(u"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19")
         << QStringLiteral("0123456789");
     QTest::newRow("full-width signs") << QStringLiteral(u"\uFF0B\uFF0D") << QStringLiteral("+-");
-    QTest::newRow("full-width letters") << QStringLiteral(u"\uFF21\uFF5A")
-                                        << QStringLiteral("Az");
+    QTest::newRow("full-width letters") << QStringLiteral(u"\uFF21\uFF5A") << QStringLiteral("Az");
     QTest::newRow("full-width right brace") << QStringLiteral(u"\uFF5D") << QStringLiteral("}");
-    QTest::newRow("below the block kept") << QStringLiteral(u"\uFF00")
-                                          << QStringLiteral(u"\uFF00");
+    QTest::newRow("below the block kept") << QStringLiteral(u"\uFF00") << QStringLiteral(u"\uFF00");
     QTest::newRow("left white parenthesis kept")
         << QStringLiteral(u"\uFF5F") << QStringLiteral(u"\uFF5F");
     QTest::newRow("full-width cent kept") << QStringLiteral(u"\uFFE0") << QStringLiteral(u"\uFFE0");
@@ -147,23 +145,23 @@ void TestNumberConversions::realToIntegerTruncatesAndKeepsTheLow32Bits_data() {
     QTest::newRow("60 x 10") << QStringLiteral("60") << QStringLiteral("10") << 600;
     QTest::newRow("-60 x 10") << QStringLiteral("-60") << QStringLiteral("10") << -600;
     QTest::newRow("-60 x -10") << QStringLiteral("-60") << QStringLiteral("-10") << 600;
-    QTest::newRow("46341 squared") << QStringLiteral("46341") << QStringLiteral("46341")
-                                   << -2147479015;
-    QTest::newRow("100000 squared") << QStringLiteral("100000") << QStringLiteral("100000")
-                                    << 1410065408;
+    QTest::newRow("46341 squared")
+        << QStringLiteral("46341") << QStringLiteral("46341") << -2147479015;
+    QTest::newRow("100000 squared")
+        << QStringLiteral("100000") << QStringLiteral("100000") << 1410065408;
     QTest::newRow("2^31") << QStringLiteral("65536") << QStringLiteral("32768")
                           << std::numeric_limits<int>::min();
     QTest::newRow("2^32") << QStringLiteral("65536") << QStringLiteral("65536") << 0;
     QTest::newRow("int max x 2") << QStringLiteral("2147483647") << QStringLiteral("2") << -2;
-    QTest::newRow("rounded above 2^53") << QStringLiteral("134217729")
-                                        << QStringLiteral("134217729") << 268435456;
-    QTest::newRow("int max squared") << QStringLiteral("2147483647")
-                                     << QStringLiteral("2147483647") << 0;
-    QTest::newRow("int min squared is 2^62") << QStringLiteral("-2147483648")
-                                             << QStringLiteral("-2147483648") << 0;
-    QTest::newRow("int min x int max") << QStringLiteral("-2147483648")
-                                       << QStringLiteral("2147483647")
-                                       << std::numeric_limits<int>::min();
+    QTest::newRow("rounded above 2^53")
+        << QStringLiteral("134217729") << QStringLiteral("134217729") << 268435456;
+    QTest::newRow("int max squared")
+        << QStringLiteral("2147483647") << QStringLiteral("2147483647") << 0;
+    QTest::newRow("int min squared is 2^62")
+        << QStringLiteral("-2147483648") << QStringLiteral("-2147483648") << 0;
+    QTest::newRow("int min x int max")
+        << QStringLiteral("-2147483648") << QStringLiteral("2147483647")
+        << std::numeric_limits<int>::min();
 }
 
 void TestNumberConversions::realToIntegerTruncatesAndKeepsTheLow32Bits() {
@@ -184,7 +182,8 @@ void TestNumberConversions::realToIntegerTruncatesTowardZeroToTheEdges_data() {
     QTest::newRow("-0.5") << -0.5 << 0;
     QTest::newRow("2^32 + 7.75") << 4294967303.75 << 7;
     QTest::newRow("-(2^32 + 7.75)") << -4294967303.75 << -7;
-    QTest::newRow("largest double below 2^63") << std::nextafter(9223372036854775808.0, 0.0) << -1024;
+    QTest::newRow("largest double below 2^63")
+        << std::nextafter(9223372036854775808.0, 0.0) << -1024;
     QTest::newRow("-2^63") << -9223372036854775808.0 << 0;
     QTest::newRow("2^63") << 9223372036854775808.0 << 0;
     QTest::newRow("2^64 + 2^12") << 18446744073709555712.0 << 0;
@@ -207,8 +206,8 @@ void TestNumberConversions::integerToTextWritesPercentD_data() {
     QTest::newRow("zero") << 0 << QStringLiteral("0");
     QTest::newRow("-1") << -1 << QStringLiteral("-1");
     QTest::newRow("int min") << std::numeric_limits<int>::min() << QStringLiteral("-2147483648");
-    QTest::newRow("int max, no grouping") << std::numeric_limits<int>::max()
-                                          << QStringLiteral("2147483647");
+    QTest::newRow("int max, no grouping")
+        << std::numeric_limits<int>::max() << QStringLiteral("2147483647");
 }
 
 void TestNumberConversions::integerToTextWritesPercentD() {

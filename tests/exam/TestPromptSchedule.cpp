@@ -1,5 +1,4 @@
 #include "exam/PromptSchedule.h"
-
 #include "tests/exam/support/ExamNames.h"
 
 #include <QTest>
@@ -43,34 +42,34 @@ void TestPromptSchedule::promptForSecond_data() {
 
     QTest::newRow("five above a mark") << 65 << QList<int>{60, 120} << female << tone;
     QTest::newRow("one above a mark") << 61 << QList<int>{60, 120} << female << tone;
-    QTest::newRow("six above a mark") << 66 << QList<int>{60, 120} << female
-                                      << QStringLiteral("silence");
-    QTest::newRow("just below a mark") << 59 << QList<int>{60, 120} << female
-                                       << QStringLiteral("silence");
+    QTest::newRow("six above a mark")
+        << 66 << QList<int>{60, 120} << female << QStringLiteral("silence");
+    QTest::newRow("just below a mark")
+        << 59 << QList<int>{60, 120} << female << QStringLiteral("silence");
     QTest::newRow("mark, female") << 60 << QList<int>{60, 120} << female
                                   << QStringLiteral("MoveFemale");
     QTest::newRow("mark, male") << 60 << QList<int>{60, 120} << male << QStringLiteral("MoveMale");
     QTest::newRow("second mark") << 120 << QList<int>{60, 120} << female
                                  << QStringLiteral("MoveFemale");
     QTest::newRow("last seconds with a list") << 3 << QList<int>{600} << female << tone;
-    QTest::newRow("last seconds without a list") << 3 << QList<int>{} << female
-                                                 << QStringLiteral("silence");
+    QTest::newRow("last seconds without a list")
+        << 3 << QList<int>{} << female << QStringLiteral("silence");
     QTest::newRow("tone of an earlier element beats a mark")
         << 10 << QList<int>{5, 10} << female << tone;
     QTest::newRow("last seconds beat a mark") << 5 << QList<int>{5} << male << tone;
-    QTest::newRow("first element decides") << 10 << QList<int>{10, 7} << female
-                                           << QStringLiteral("MoveFemale");
+    QTest::newRow("first element decides")
+        << 10 << QList<int>{10, 7} << female << QStringLiteral("MoveFemale");
     QTest::newRow("negative mark") << -55 << QList<int>{-60} << female << tone;
-    QTest::newRow("zero marks, negative count") << -1 << QList<int>{0, 0} << female
-                                                << QStringLiteral("silence");
-    QTest::newRow("no wrap above the top mark") << intMin << QList<int>{intMax} << female
-                                                << QStringLiteral("silence");
-    QTest::newRow("sum at the top of the range") << intMax << QList<int>{intMax - 2} << female
-                                                 << tone;
-    QTest::newRow("mark at the top of the range") << intMax << QList<int>{intMax} << male
-                                                  << QStringLiteral("MoveMale");
-    QTest::newRow("mark at the bottom of the range") << intMin << QList<int>{intMin} << female
-                                                     << QStringLiteral("MoveFemale");
+    QTest::newRow("zero marks, negative count")
+        << -1 << QList<int>{0, 0} << female << QStringLiteral("silence");
+    QTest::newRow("no wrap above the top mark")
+        << intMin << QList<int>{intMax} << female << QStringLiteral("silence");
+    QTest::newRow("sum at the top of the range")
+        << intMax << QList<int>{intMax - 2} << female << tone;
+    QTest::newRow("mark at the top of the range")
+        << intMax << QList<int>{intMax} << male << QStringLiteral("MoveMale");
+    QTest::newRow("mark at the bottom of the range")
+        << intMin << QList<int>{intMin} << female << QStringLiteral("MoveFemale");
 }
 
 void TestPromptSchedule::promptForSecond() {

@@ -8,7 +8,8 @@ ExamRig::ExamRig()
     : context{state, controls, [this](ClipId clip) {
                   clips << QStringLiteral("%1 %2").arg(state.remainingSeconds).arg(nameOf(clip));
                   journal << QStringLiteral("play %1").arg(nameOf(clip));
-              }} {}
+              }} {
+}
 
 void ExamRig::chooseMale() {
     controls.checked[ExamControl::FemaleRadio] = false;

@@ -4,7 +4,8 @@
 
 namespace kestrava {
 
-FakeExamControls::FakeExamControls(QStringList& journal) : journal_(journal) {}
+FakeExamControls::FakeExamControls(QStringList& journal) : journal_(journal) {
+}
 
 QString FakeExamControls::settingText(Setting setting) const {
     return texts.at(setting);

@@ -26,9 +26,8 @@ public:
     // checked, the timer stopped and the layout captions.
     std::map<Setting, QString> texts{{Setting::SecondsPerTable, QStringLiteral("60")},
                                      {Setting::TableCount, QStringLiteral("10")}};
-    std::map<Caption, QString> captions{
-        {Caption::ExamTotal, QStringLiteral(u"考试总时间：0秒．")},
-        {Caption::Countdown, QStringLiteral(u"时间倒计时：0秒．")}};
+    std::map<Caption, QString> captions{{Caption::ExamTotal, QStringLiteral(u"考试总时间：0秒．")},
+                                        {Caption::Countdown, QStringLiteral(u"时间倒计时：0秒．")}};
     std::map<ExamControl, bool> enabled{{ExamControl::SecondsPerTableEdit, true},
                                         {ExamControl::TableCountEdit, true},
                                         {ExamControl::FemaleRadio, true},
