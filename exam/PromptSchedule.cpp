@@ -1,19 +1,17 @@
 #include "exam/PromptSchedule.h"
 
-#include <cmath>
-
 namespace kestrava {
 
 namespace {
 
-// The sums are formed in double precision so that a mark near the top of
-// the 32-bit range never wraps round to match a negative count.
+// r = mark + 1 ... mark + 5 is decided in double precision, so that a mark
+// near the top of the 32-bit range never wraps round to match a negative
+// count. Both operands are whole numbers below 2^32 in magnitude, so their
+// difference is exact and the five comparisons within 1e-7 reduce to one
+// range test on it; the tick walks up to 100000 marks.
 bool isWithinFiveAbove(std::int32_t r, std::int32_t mark) {
-    for (int offset = 1; offset <= 5; ++offset) {
-        if (std::abs(static_cast<double>(r) - (static_cast<double>(mark) + offset)) <= 1e-7)
-            return true;
-    }
-    return false;
+    const double gap = static_cast<double>(r) - static_cast<double>(mark);
+    return gap >= 1.0 && gap <= 5.0;
 }
 
 bool isInLastFiveSeconds(std::int32_t r) {
