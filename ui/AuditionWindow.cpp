@@ -2,6 +2,7 @@
 
 namespace kestrava {
 
-void openAudition() {}
+void openAudition() {
+}
 
 } // namespace kestrava
