@@ -55,7 +55,10 @@ void removeMoveFunction(xcb_connection_t* connection, xcb_window_t window) {
 
 void preventMoving(QWidget& window) {
 #if QT_CONFIG(xcb)
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    // The interface is there whenever Qt was built with X11 support; only
+    // the xcb platform gives it a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && x11->connection() != nullptr) {
         removeMoveFunction(x11->connection(), static_cast<xcb_window_t>(window.winId()));
     }
 #elif defined(Q_OS_WIN)
