@@ -3,7 +3,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
 
-.PHONY: run test build deps-run deps-test bench bench-long sanitize package
+.PHONY: run test build deps-run deps-test bench bench-long bench-startup sanitize package
 
 run: deps-run build
 	./$(BUILD_DIR)/kestrava
@@ -34,3 +34,7 @@ sanitize: deps-test
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --timeout 600
+
+# Start-up time and peak memory against a minimal Qt program.
+bench-startup: deps-test build
+	sh bench/startup.sh

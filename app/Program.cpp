@@ -1,12 +1,102 @@
 #include "app/Program.h"
 
+#include "app/ShutdownList.h"
+#include "audio/ClipPlayer.h"
+#include "exam/ExamState.h"
+#include "ui/EventGate.h"
+#include "ui/MainWindow.h"
+
 #include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <cfenv>
+#include <cstdlib>
+#include <memory>
 
 namespace kestrava {
 
-int runProgram(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+namespace {
+
+// What lives from start-up to shut-down. Held on the heap and never freed
+// itself, so that exitProgram can run from inside the event loop and still
+// find everything, and nothing is destroyed behind its back at exit.
+struct ProgramObjects {
+    // QApplication keeps a reference to its argument count. Only the
+    // program's name is passed: the command line is ignored, Qt's own
+    // options included.
+    int argumentCount = 1;
+    char programName[9] = "kestrava";
+    char* arguments[2] = {programName, nullptr};
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<ExamState> state;
+    std::unique_ptr<MainWindow> mainWindow;
+    bool eventLoopRunning = false;
+};
+
+ProgramObjects& programObjects() {
+    static ProgramObjects* objects = new ProgramObjects;
+    return *objects;
+}
+
+void releaseProgramExamState() {
+    releaseExamState(*programObjects().state);
+}
+
+void destroyWindows() {
+    programObjects().mainWindow.reset();
+    // Whatever else is still open (the audition window, a message box);
+    // deleting one window may delete another, hence the guarded pointers.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        windows.append(window);
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        delete window.data();
+    }
+}
+
+} // namespace
+
+int runProgram() {
+    ProgramObjects& objects = programObjects();
+    objects.application = std::make_unique<QApplication>(objects.argumentCount, objects.arguments);
+    std::fesetenv(FE_DFL_ENV);
+    objects.state = std::make_unique<ExamState>();
+    registerShutdownCallback(releaseProgramExamState);
+
+    objects.mainWindow = std::make_unique<MainWindow>(
+        *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram);
+    objects.mainWindow->onMainWindowCreated();
+    objects.mainWindow->showCentred();
+
+    runEventLoop();
     return 0;
+}
+
+void runEventLoop() {
+    if (QApplication::topLevelWindows().isEmpty()) {
+        return;
+    }
+    ProgramObjects& objects = programObjects();
+    objects.eventLoopRunning = true;
+    QApplication::exec();
+    objects.eventLoopRunning = false;
+}
+
+void exitProgram(int exitCode) {
+    shutEventGate();
+    if (QApplication::instance() != nullptr) {
+        destroyWindows();
+    }
+    shutdownList().run();
+    stopAllClips();
+    ProgramObjects& objects = programObjects();
+    // From inside a handler the application object is still running its
+    // loop further up this stack; ending the process releases it then.
+    if (!objects.eventLoopRunning) {
+        objects.application.reset();
+    }
+    std::exit(exitCode);
 }
 
 } // namespace kestrava

@@ -2,7 +2,16 @@
 
 namespace kestrava {
 
-// The whole life of the program: start-up, the event loop, and the exit code.
-int runProgram(int argc, char* argv[]);
+// The whole life of the program up to the end of its event loop: the
+// start-up steps, then the loop. Returns 0 once the loop has ended; the
+// caller then runs the shut-down sequence through exitProgram.
+int runProgram();
+
+// Dispatches the user-interface thread's events until a quit request
+// arrives; not entered when no window is open.
+void runEventLoop();
+
+// The orderly shut-down sequence, then the end of the process with the code.
+[[noreturn]] void exitProgram(int exitCode);
 
 } // namespace kestrava

@@ -1,3 +1,6 @@
 #include "app/Program.h"
 
-int main(int argc, char* argv[]) { return kestrava::runProgram(argc, argv); }
+// The command line is ignored on purpose: every start shows the same window.
+int main() {
+    kestrava::exitProgram(kestrava::runProgram());
+}

@@ -15,7 +15,8 @@ QString foldFullWidth(QStringView text);
 // clamped to the 32-bit range. Never fails.
 std::int32_t textToInteger(QStringView text);
 
-// Truncates toward zero to 64 bits and keeps the low 32 bits.
+// Truncates toward zero to 64 bits and keeps the low 32 bits; a value outside
+// the 64-bit range, or NaN, gives 0.
 std::int32_t realToInteger(double value);
 
 // The decimal form of a value, as "%d" writes it.

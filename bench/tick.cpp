@@ -1,0 +1,100 @@
+// Times one onTick over the largest plan the start button allows, walking the
+// whole list without a match, and one computePlan at that limit.
+#include "exam/CountdownTick.h"
+#include "exam/ExamContext.h"
+#include "exam/ExamControls.h"
+#include "exam/ExamPlan.h"
+#include "exam/ExamStart.h"
+#include "exam/ExamState.h"
+
+#include <QString>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace kestrava;
+
+namespace {
+
+// Holds what a real window would: two texts and the captions it is given.
+class BenchControls final : public ExamControls {
+public:
+    QString settingText(Setting setting) const override {
+        return setting == Setting::SecondsPerTable ? secondsPerTable : tableCount;
+    }
+    void setCaption(Caption caption, const QString& text) override {
+        (caption == Caption::ExamTotal ? examTotal : countdown) = text;
+    }
+    void setControlEnabled(ExamControl, bool) override {}
+    bool isChecked(ExamControl radio) const override { return radio == ExamControl::FemaleRadio; }
+    void setChecked(ExamControl, bool) override {}
+    void setTimerPeriod(int) override {}
+    void refuseTableCount() override {}
+
+    QString secondsPerTable = QStringLiteral("60");
+    QString tableCount = QString::number(maxTableCount);
+    QString examTotal;
+    QString countdown;
+};
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double min;
+    double median;
+    double p99;
+    double max;
+};
+
+Figures summarise(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) {
+        return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
+    };
+    return {samples.front(), at(0.5), at(0.99), samples.back()};
+}
+
+template <typename Work> std::vector<double> timeRuns(int runs, Work work) {
+    std::vector<double> microseconds;
+    microseconds.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    return microseconds;
+}
+
+} // namespace
+
+int main() {
+    ExamState state;
+    BenchControls controls;
+    int clips = 0;
+    ExamContext exam{state, controls, [&clips](ClipId) {
+                         ++clips;
+                     }};
+
+    constexpr int plans = 50;
+    const Figures plan = summarise(timeRuns(plans, [&] { computePlan(exam); }));
+
+    // 60 s x 100000 tables: the count 5999999 lies 59 s above the last mark but
+    // one and below the last, so every element is tested and none matches.
+    constexpr std::int32_t worstCount = 60 * maxTableCount;
+    constexpr int ticks = 5000;
+    const Figures tick = summarise(timeRuns(ticks, [&] {
+        state.remainingSeconds = worstCount;
+        onTick(exam);
+    }));
+
+    std::printf("computePlan, %d tables:        min %8.1f us  median %8.1f us  p99 %8.1f us  "
+                "max %8.1f us  (%d plans)\n",
+                maxTableCount, plan.min, plan.median, plan.p99, plan.max, plans);
+    std::printf("onTick, %zu boundaries, no match: min %8.1f us  median %8.1f us  p99 %8.1f us  "
+                "max %8.1f us  (%d ticks)\n",
+                state.tableBoundaries.size(), tick.min, tick.median, tick.p99, tick.max, ticks);
+    std::printf("target for one tick: <= 1000 us; clips requested: %d (expected 0)\n", clips);
+    return clips == 0 ? 0 : 1;
+}

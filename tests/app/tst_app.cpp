@@ -1,0 +1,159 @@
+// Start-up and shut-down pieces: the shut-down list, the fatal-error text,
+// the placement arithmetic, and the path a failed memory request takes.
+#include "app/FatalError.h"
+#include "app/ShutdownList.h"
+#include "ui/OuterFrame.h"
+#include "ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <cstddef>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+using namespace kestrava;
+
+namespace {
+
+std::vector<char> calls;
+void first() {
+    calls.push_back('a');
+}
+void second() {
+    calls.push_back('b');
+}
+
+constexpr char failingChildArgument[] = "--fail-allocation";
+// Beyond any address space, so the request fails at once without touching
+// the memory that is there, however generously the system overcommits.
+constexpr std::size_t hopelessRequest = std::numeric_limits<std::ptrdiff_t>::max();
+
+// The child: a failed request inside a running application. The box is read
+// and closed as soon as it is up; the callback must not run on this path.
+int failAllocationInChild(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::printf("%s\n%d\n%s", qPrintable(box->windowTitle()), int(box->icon()),
+                        qPrintable(box->text()));
+            std::fflush(stdout);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        }
+    });
+    poll.start(10);
+    QTimer::singleShot(0, [] {
+        // Kept in a volatile so that the request cannot be optimised away.
+        static char* volatile kept = nullptr;
+        volatile std::size_t bytes = hopelessRequest;
+        kept = new char[bytes];
+        std::puts("allocation succeeded");
+        delete[] kept;
+        QCoreApplication::exit(0);
+    });
+    return application.exec();
+}
+
+} // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shutdownListRunsInRegistrationOrderOnce() {
+        calls.clear();
+        ShutdownList list;
+        list.add(first);
+        list.add(second);
+        list.add(first);
+        list.run();
+        QCOMPARE(calls, (std::vector<char>{'a', 'b'}));
+        list.run();
+        QCOMPARE(calls, (std::vector<char>{'a', 'b'}));
+    }
+
+    void clearedShutdownListRunsNothing() {
+        calls.clear();
+        ShutdownList list;
+        list.add(first);
+        list.clear();
+        list.run();
+        QVERIFY(calls.empty());
+    }
+
+    void fatalErrorText() {
+        QCOMPARE(kestrava::fatalErrorText(QStringLiteral("磁盘已满")),
+                 QStringLiteral("运行时出错!\r\n\r\n错误信息：磁盘已满\r\n"));
+    }
+
+    void allocationFailureMessage_data() {
+        QTest::addColumn<qulonglong>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero") << 0ull << QStringLiteral("分配 0 字节内存失败!");
+        QTest::newRow("list of 100000") << 400000ull << QStringLiteral("分配 400000 字节内存失败!");
+        QTest::newRow("beyond 32 bits")
+            << 70368744177664ull << QStringLiteral("分配 70368744177664 字节内存失败!");
+        QTest::newRow("largest request")
+            << 18446744073709551615ull << QStringLiteral("分配 18446744073709551615 字节内存失败!");
+    }
+    void allocationFailureMessage() {
+        QFETCH(qulonglong, bytes);
+        QFETCH(QString, message);
+        QCOMPARE(kestrava::allocationFailureMessage(bytes), message);
+    }
+
+    void failedAllocationIsFatal() {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Under AddressSanitizer the request must fail the way malloc fails.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":allocator_may_return_null=1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(failingChildArgument)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 255); // -1, all bits set, as the system reports it
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        const QString expected =
+            QStringLiteral("错误\n%1\n").arg(int(QMessageBox::Critical)) +
+            kestrava::fatalErrorText(kestrava::allocationFailureMessage(hopelessRequest));
+        QCOMPARE(output, expected);
+    }
+
+    void centredTopLeft_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QPoint(710, 300);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QPoint(433, 144);
+        QTest::newRow("odd remainders truncate") << QSize(1025, 769) << QPoint(262, 144);
+        QTest::newRow("screen smaller than window") << QSize(401, 300) << QPoint(-49, -90);
+    }
+    void centredTopLeft() {
+        QFETCH(QSize, screen);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(kestrava::centredTopLeft(screen, QSize(500, 480)), topLeft);
+    }
+
+    void clientSizeLeavesRoomForTheFrame() {
+        QCOMPARE(clientSizeFor({500, 480}, {1, 20, 1, 1}), QSize(498, 459));
+        QCOMPARE(clientSizeFor({500, 480}, {}), QSize(500, 480));
+    }
+};
+
+int main(int argc, char* argv[]) {
+    if (argc == 2 && qstrcmp(argv[1], failingChildArgument) == 0) {
+        return failAllocationInChild(argc, argv);
+    }
+    QApplication application(argc, argv);
+    AppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app.moc"

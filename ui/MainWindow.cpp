@@ -1,0 +1,294 @@
+#include "ui/MainWindow.h"
+
+#include "exam/CountdownTick.h"
+#include "exam/ExamContext.h"
+#include "exam/ExamStart.h"
+#include "ui/AnnouncerRadio.h"
+#include "ui/AuditionWindow.h"
+#include "ui/BannerLabel.h"
+#include "ui/CaptionLabel.h"
+#include "ui/EventGate.h"
+#include "ui/MainWindowControls.h"
+#include "ui/OuterFrame.h"
+#include "ui/ProgramIcon.h"
+#include "ui/TabCycle.h"
+#include "ui/TransparentLabel.h"
+#include "ui/UsageMessage.h"
+#include "ui/WindowMoveLock.h"
+#include "ui/WindowPlacement.h"
+#include "ui/WindowStyle.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+#include <limits>
+
+namespace kestrava {
+
+namespace {
+
+const QString helpText = QStringLiteral("考试总时间为：每桌考试时间×考试桌数，单位为秒．\r\n\r\n"
+                                        "开始考试和结束考试自动语音提示．\r\n\r\n"
+                                        "每桌考试时间结束前5秒也会有提示音．");
+
+void setTextColours(QWidget* widget, const QColor& text) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Window, faceColour());
+    widget->setPalette(palette);
+}
+
+CaptionLabel* addCaption(const QString& text, const QFont& font, QWidget* parent, QRect place) {
+    auto* label = new CaptionLabel(text, font, parent);
+    label->setGeometry(place);
+    return label;
+}
+
+QLineEdit* addEditBox(const QString& name, const QString& text, QWidget* parent, QRect place) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(place);
+    edit->setFont(bold16Font());
+    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, white);
+    palette.setColor(QPalette::Text, red);
+    edit->setPalette(palette);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+QGroupBox* addGroupBox(const QString& text, QWidget* parent, QRect place) {
+    auto* box = new QGroupBox(text, parent);
+    box->setGeometry(place);
+    box->setFont(guiFont());
+    box->setAlignment(Qt::AlignHCenter);
+    setTextColours(box, black);
+    return box;
+}
+
+AnnouncerRadio* addRadio(const QString& name, const QString& text, QWidget* parent, QRect place) {
+    auto* radio = new AnnouncerRadio(text, parent);
+    radio->setObjectName(name);
+    radio->setGeometry(place);
+    radio->setFont(guiFont());
+    setTextColours(radio, black);
+    return radio;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
+                       std::function<void(int)> exitProgram)
+    : m_exitProgram(std::move(exitProgram)) {
+    setWindowTitle(QStringLiteral("Kestrava"));
+    setWindowIcon(programIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(clientSizeFor(outerSize, {}));
+    buildControls();
+    buildMenu();
+
+    m_controls = std::make_unique<MainWindowControls>(
+        MainWindowWidgets{this, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
+                          m_male, m_startButton, m_clock});
+    m_exam = std::make_unique<ExamContext>(ExamContext{state, *m_controls, std::move(play)});
+
+    // No control takes Esc for itself, so it closes the window from
+    // anywhere in it, with or without a focused control.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    client->setAutoFillBackground(true);
+    setTextColours(client, black);
+
+    auto* banner = new BannerLabel(QStringLiteral("Kestrava"), client);
+    banner->setObjectName(QStringLiteral("标签1"));
+    banner->setGeometry(40, 8, 416, 64);
+
+    QGroupBox* settings = addGroupBox(QStringLiteral("考试时间设定："), client, {40, 79, 416, 88});
+    settings->setObjectName(QStringLiteral("分组框1"));
+    addCaption(QStringLiteral("每桌考试时间:"), plain16Font(), settings, {37, 37, 103, 24})
+        ->setObjectName(QStringLiteral("标签2"));
+    m_secondsPerTable =
+        addEditBox(QStringLiteral("编辑框1"), QStringLiteral("60"), settings, {146, 37, 32, 24});
+    addCaption(QStringLiteral("秒"), plain16Font(), settings, {183, 37, 32, 24})
+        ->setObjectName(QStringLiteral("标签3"));
+    addCaption(QStringLiteral("考试桌数:"), plain16Font(), settings, {231, 37, 70, 24})
+        ->setObjectName(QStringLiteral("标签5"));
+    m_tableCount =
+        addEditBox(QStringLiteral("编辑框2"), QStringLiteral("10"), settings, {309, 37, 32, 24});
+    addCaption(QStringLiteral("桌"), plain16Font(), settings, {345, 37, 32, 24})
+        ->setObjectName(QStringLiteral("标签6"));
+
+    QGroupBox* hints = addGroupBox(QStringLiteral("提示信息："), client, {40, 196, 416, 164});
+    hints->setObjectName(QStringLiteral("分组框2"));
+    auto* help = new TransparentLabel(helpText, plain16Font(), hints);
+    help->setObjectName(QStringLiteral("透明标签1"));
+    help->setGeometry(17, 20, 384, 80);
+    m_examTotal =
+        addCaption(QStringLiteral("考试总时间：0秒．"), bold16Font(), hints, {17, 107, 213, 24});
+    m_examTotal->setObjectName(QStringLiteral("倒计时标签"));
+    m_countdown =
+        addCaption(QStringLiteral("时间倒计时：0秒．"), bold16Font(), hints, {17, 132, 213, 24});
+    m_countdown->setObjectName(QStringLiteral("标签7"));
+
+    m_female =
+        addRadio(QStringLiteral("单选框1"), QStringLiteral("女播音员"), client, {40, 374, 95, 24});
+    m_male =
+        addRadio(QStringLiteral("单选框2"), QStringLiteral("男播音员"), client, {166, 374, 95, 24});
+    m_startButton = new QPushButton(QStringLiteral("开始考试"), client);
+    m_startButton->setObjectName(QStringLiteral("按钮1"));
+    m_startButton->setGeometry(381, 374, 73, 29);
+    m_startButton->setFont(guiFont());
+    m_startButton->setAutoDefault(false);
+    m_startButton->setDefault(false);
+
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(QStringLiteral("时钟1"));
+    m_clock->setTimerType(Qt::PreciseTimer);
+
+    m_tabCycle = {m_secondsPerTable, m_startButton, m_tableCount, m_female, m_male};
+    for (QWidget* control : m_tabCycle) {
+        control->setFocusPolicy(Qt::StrongFocus);
+    }
+
+    connect(m_startButton, &QPushButton::clicked, this, [this] { forward(startExam); });
+    connect(m_female, &QAbstractButton::clicked, this, [this] { forward(selectFemale); });
+    connect(m_male, &QAbstractButton::clicked, this, [this] { forward(selectMale); });
+    connect(m_female, &AnnouncerRadio::arrowPressed, this,
+            [this] { moveAnnouncerChoice(m_female, m_male); });
+    connect(m_male, &AnnouncerRadio::arrowPressed, this,
+            [this] { moveAnnouncerChoice(m_male, m_female); });
+    connect(m_clock, &QTimer::timeout, this, [this] { forward(onTick); });
+}
+
+void MainWindow::buildMenu() {
+    menuBar()->setFont(guiFont());
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("F&程序说明"));
+    menu->setFont(guiFont());
+    connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
+        if (handlersMayRun()) {
+            openAudition();
+        }
+    });
+    connect(menu->addAction(QStringLiteral("使用说明")), &QAction::triggered, this, [this] {
+        if (handlersMayRun()) {
+            showUsage();
+        }
+    });
+    connect(menu->addAction(QStringLiteral("退出程序")), &QAction::triggered, this, [this] {
+        if (handlersMayRun()) {
+            m_exitProgram(0);
+        }
+    });
+}
+
+void MainWindow::onMainWindowCreated() {
+    m_created = true;
+    m_tableCount->setFocus(Qt::OtherFocusReason);
+    m_female->setChecked(true);
+}
+
+void MainWindow::showCentred() {
+    // The native window must exist before the hint can be set on it, and
+    // after the window flags have been set for the last time.
+    winId();
+    preventMoving(*this);
+    windowHandle()->installEventFilter(this);
+    fitOuterFrame();
+    show();
+}
+
+bool MainWindow::handlersMayRun() const {
+    return m_created && eventGateOpen();
+}
+
+void MainWindow::forward(void (*handler)(ExamContext&)) {
+    if (handlersMayRun()) {
+        handler(*m_exam);
+    }
+}
+
+void MainWindow::moveAnnouncerChoice(AnnouncerRadio* from, AnnouncerRadio* to) {
+    if (!to->isEnabled()) {
+        return;
+    }
+    to->setFocus(Qt::OtherFocusReason);
+    to->setChecked(true);
+    from->setChecked(false);
+    // A click in every respect, so the handler runs as for the mouse.
+    to->click();
+}
+
+bool MainWindow::focusNextPrevChild(bool next) {
+    const auto current = std::find(m_tabCycle.begin(), m_tabCycle.end(), focusWidget());
+    if (current == m_tabCycle.end()) {
+        // With no control focused, Tab and Shift+Tab do nothing.
+        return true;
+    }
+    std::array<bool, 5> canTakeFocus{};
+    for (std::size_t i = 0; i < m_tabCycle.size(); ++i) {
+        canTakeFocus[i] = m_tabCycle[i]->isVisibleTo(this) && m_tabCycle[i]->isEnabled();
+    }
+    const auto target =
+        nextInTabCycle(canTakeFocus, static_cast<std::size_t>(current - m_tabCycle.begin()), next);
+    if (target) {
+        m_tabCycle[*target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Closing is never refused, also during an exam; the window's timer
+    // goes with it.
+    m_clock->stop();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The window manager frames the window before it maps it, so the frame
+    // is known by the time the window is first exposed. It keeps the
+    // window's own place when framing it (static gravity), so no move or
+    // resize event tells of it.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameFitted) {
+        QMetaObject::invokeMethod(this, &MainWindow::fitOuterFrame, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::fitOuterFrame() {
+    // The window manager's frame is known only once it has framed the
+    // window; until then the whole outer size goes to the window itself.
+    const QWindow* handle = windowHandle();
+    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+    const QSize client = clientSizeFor(outerSize, frame);
+    if (size() != client) {
+        setFixedSize(client);
+    }
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint corner = screen.topLeft() + centredTopLeft(screen.size(), outerSize);
+    if (frameGeometry().topLeft() != corner) {
+        move(corner);
+    }
+    m_frameFitted = !frame.isNull();
+}
+
+} // namespace kestrava

@@ -1,0 +1,96 @@
+#include "ui/MainWindowControls.h"
+
+#include "ui/CaptionLabel.h"
+#include "ui/TaskMessage.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QString>
+#include <QTimer>
+
+namespace kestrava {
+
+QString MainWindowControls::settingText(Setting setting) const {
+    switch (setting) {
+    case Setting::SecondsPerTable:
+        return m_widgets.secondsPerTable->text();
+    case Setting::TableCount:
+        return m_widgets.tableCount->text();
+    }
+    return {};
+}
+
+void MainWindowControls::setCaption(Caption caption, const QString& text) {
+    switch (caption) {
+    case Caption::ExamTotal:
+        m_widgets.examTotal->setText(text);
+        return;
+    case Caption::Countdown:
+        m_widgets.countdown->setText(text);
+        return;
+    }
+}
+
+void MainWindowControls::setControlEnabled(ExamControl control, bool enabled) {
+    QWidget* target = widget(control);
+    // Qt would hand the focus of a control being disabled to the next one;
+    // here no control keeps it and keys go to the window itself.
+    if (!enabled && m_widgets.window->focusWidget() == target) {
+        target->clearFocus();
+    }
+    target->setEnabled(enabled);
+}
+
+bool MainWindowControls::isChecked(ExamControl control) const {
+    const QAbstractButton* button = radio(control);
+    return button != nullptr && button->isChecked();
+}
+
+void MainWindowControls::setChecked(ExamControl control, bool checked) {
+    if (QAbstractButton* button = radio(control)) {
+        button->setChecked(checked);
+    }
+}
+
+void MainWindowControls::setTimerPeriod(int milliseconds) {
+    if (milliseconds == 0) {
+        m_widgets.clock->stop();
+    } else {
+        m_widgets.clock->start(milliseconds);
+    }
+}
+
+void MainWindowControls::refuseTableCount() {
+    showTaskModalMessage(QStringLiteral("提示"), QStringLiteral("考试桌数不能超过100000桌．"),
+                         MessageIcon::Information);
+    m_widgets.tableCount->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* MainWindowControls::widget(ExamControl control) const {
+    switch (control) {
+    case ExamControl::SecondsPerTableEdit:
+        return m_widgets.secondsPerTable;
+    case ExamControl::TableCountEdit:
+        return m_widgets.tableCount;
+    case ExamControl::FemaleRadio:
+        return m_widgets.female;
+    case ExamControl::MaleRadio:
+        return m_widgets.male;
+    case ExamControl::StartButton:
+        return m_widgets.startButton;
+    }
+    return nullptr;
+}
+
+QAbstractButton* MainWindowControls::radio(ExamControl control) const {
+    switch (control) {
+    case ExamControl::FemaleRadio:
+        return m_widgets.female;
+    case ExamControl::MaleRadio:
+        return m_widgets.male;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace kestrava

@@ -1,0 +1,44 @@
+#include "ui/TransparentLabel.h"
+
+#include "ui/WindowStyle.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace kestrava {
+
+TransparentLabel::TransparentLabel(const QString& text, const QFont& font, QWidget* parent)
+    : QWidget(parent), m_text(text) {
+    setFont(font);
+}
+
+void TransparentLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.setPen(black);
+    const QFontMetricsF metrics(font());
+    const qreal pitch = font().pixelSize() > 0 ? font().pixelSize() : metrics.height();
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WordWrap);
+    qreal top = 0;
+    for (const QString& paragraph : m_text.split(QStringLiteral("\r\n"))) {
+        if (paragraph.isEmpty()) {
+            top += pitch;
+            continue;
+        }
+        QTextLayout layout(paragraph, font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width());
+            // Glyphs sit on a baseline one ascent below the top of their
+            // line, centred in the pitch when the face is taller than it.
+            line.setPosition({0, top - (line.height() - pitch) / 2});
+            top += pitch;
+        }
+        layout.endLayout();
+        layout.draw(&painter, {0, 0});
+    }
+}
+
+} // namespace kestrava
