@@ -98,8 +98,7 @@ bool PulseServer::start() {
 
     // Its warnings (running as root, no D-Bus) go to a log file in the
     // private directory, not into the test output.
-    const int log = ::open(QFile::encodeName(dir_.filePath("server.log")).constData(),
-                           O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int log = openLog();
     const QByteArray runtime = QFile::encodeName(dir_.path());
     serverPid_ = spawn({"pulseaudio", "-n", "-F", QFile::encodeName(config), "--daemonize=no",
                         "--exit-idle-time=-1", "--use-pid-file=no"},
@@ -137,14 +136,22 @@ bool PulseServer::waitForSocket() const {
     return false;
 }
 
+int PulseServer::openLog() const {
+    return ::open(QFile::encodeName(dir_.filePath("server.log")).constData(),
+                  O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+}
+
 bool PulseServer::startRecorder() {
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         return false;
     }
+    // Its complaint when the server goes away belongs in the log too.
+    const int log = openLog();
     recorderPid_ = spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                           "--latency-msec=5", "--device=kestrava_null.monitor"},
-                         {"PULSE_SERVER=" + address()}, pipeFds[1], -1);
+                         {"PULSE_SERVER=" + address()}, pipeFds[1], log);
+    ::close(log);
     ::close(pipeFds[1]);
     if (recorderPid_ < 0) {
         ::close(pipeFds[0]);

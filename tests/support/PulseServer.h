@@ -57,6 +57,7 @@ private:
         Clock::time_point time;
     };
 
+    int openLog() const;
     bool waitForSocket() const;
     bool startRecorder();
     void stopRecorder();
