@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <list>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -78,11 +79,19 @@ private:
         // Only this thread calls play(); the iterator stays valid because
         // no one but this thread erases the element.
         playback->output->play();
+        bool lastOne = false;
         {
             const std::lock_guard lock(mutex_);
             live_.erase(playback);
+            lastOne = live_.empty();
         }
         ended_.notify_all();
+        if (lastOne) {
+            // Every playback's connection allocates on its own thread, so
+            // the freed memory is spread over many malloc arenas that glibc
+            // would keep; once nothing sounds, hand it back to the system.
+            malloc_trim(0);
+        }
     }
 
     std::mutex mutex_;

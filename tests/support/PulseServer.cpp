@@ -250,20 +250,12 @@ std::vector<std::int16_t> PulseServer::samples(std::size_t from, std::size_t to)
             recorded_.begin() + static_cast<std::ptrdiff_t>(to * channels)};
 }
 
-PulseServer::Clock::time_point PulseServer::timeOfFrame(std::size_t frame) const {
-    // Every later arrival bounds the frame's time from above by its arrival
-    // less the frames after it; the tightest bound over the next 200 ms is
-    // the best estimate, since delivery only ever adds delay.
+PulseServer::Clock::time_point PulseServer::arrivalOfFrame(std::size_t frame) const {
     const std::lock_guard lock(mutex_);
-    auto arrival = std::lower_bound(arrivals_.begin(), arrivals_.end(), frame + 1,
-                                    [](const Arrival& a, std::size_t f) { return a.endFrame < f; });
-    Clock::time_point best = Clock::time_point::max();
-    for (; arrival != arrivals_.end() && arrival->endFrame - frame <= rate / 5; ++arrival) {
-        const auto age = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(static_cast<double>(arrival->endFrame - frame) / rate));
-        best = std::min(best, arrival->time - age);
-    }
-    return best;
+    const auto arrival =
+        std::upper_bound(arrivals_.begin(), arrivals_.end(), frame,
+                         [](std::size_t f, const Arrival& a) { return f < a.endFrame; });
+    return arrival == arrivals_.end() ? Clock::time_point::max() : arrival->time;
 }
 
 bool PulseServer::catchUp(std::chrono::milliseconds margin, std::chrono::milliseconds limit) const {

@@ -43,9 +43,9 @@ public:
     std::size_t frameCount() const;
     // Interleaved samples (left, right) of frames [from, to).
     std::vector<std::int16_t> samples(std::size_t from, std::size_t to) const;
-    // When a recorded frame passed through the sink, estimated from when
-    // its data reached the recorder.
-    Clock::time_point timeOfFrame(std::size_t frame) const;
+    // When the recorder received a frame: the frame passed through the sink
+    // at most this late (the recorder adds its own few milliseconds).
+    Clock::time_point arrivalOfFrame(std::size_t frame) const;
     // Waits until the recording holds every frame played up to now plus
     // `margin`; false when it stalls for longer than `limit`.
     bool catchUp(std::chrono::milliseconds margin,
