@@ -8,9 +8,8 @@ namespace kestrava {
 
 namespace {
 
-// The server asks for this much audio ahead of the play position: short, so
-// a cut is heard at once and a clip starts without delay, yet long enough
-// that a busy machine does not starve the stream.
+// The latency asked of the server, which sizes the sink's own buffer: short,
+// so that a clip starts at once and a cut is heard at once.
 constexpr pa_usec_t targetLatencyUsec = 40'000;
 
 std::optional<pa_sample_format_t> sampleFormat(const ClipFormat& format) {
@@ -84,7 +83,6 @@ void PulseClipOutput::runLoop(pa_mainloop* mainloop) {
         // stream with whatever it still holds, and nothing here waits for it.
         if (stream_ != nullptr) {
             pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
             pa_stream_unref(stream_);
             stream_ = nullptr;
         }
@@ -130,7 +128,6 @@ void PulseClipOutput::openStream() {
         return;
     }
     pa_stream_set_state_callback(stream_, &PulseClipOutput::onStreamState, this);
-    pa_stream_set_write_callback(stream_, &PulseClipOutput::onWritable, this);
     const auto target = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec));
     pa_buffer_attr attr{
         .maxlength = static_cast<std::uint32_t>(-1),
@@ -146,38 +143,36 @@ void PulseClipOutput::openStream() {
 }
 
 void PulseClipOutput::onStreamState(pa_stream* stream, void* self) {
-    const pa_stream_state_t state = pa_stream_get_state(stream);
-    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
-        static_cast<PulseClipOutput*>(self)->finished_ = true;
+    auto* output = static_cast<PulseClipOutput*>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        output->queueAll();
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        output->finished_ = true;
+        break;
+    default:
+        break;
     }
 }
 
-void PulseClipOutput::onWritable(pa_stream*, std::size_t bytes, void* self) {
-    static_cast<PulseClipOutput*>(self)->feed(bytes);
-}
-
-void PulseClipOutput::feed(std::size_t bytes) {
-    const std::size_t count = std::min(bytes, samples_.size() - written_);
-    if (count > 0) {
-        if (pa_stream_write(stream_, samples_.data() + written_, count, nullptr, 0,
-                            PA_SEEK_RELATIVE) < 0) {
-            finished_ = true;
-            return;
-        }
-        written_ += count;
+void PulseClipOutput::queueAll() {
+    // The whole clip goes to the server at once, more than it asks for:
+    // a clip is at most a few tens of kilobytes, and once queued it plays to
+    // the end however late this thread gets scheduled. The drain completes
+    // when the server has played the last sample.
+    if (pa_stream_write(stream_, samples_.data(), samples_.size(), nullptr, 0, PA_SEEK_RELATIVE) <
+        0) {
+        finished_ = true;
+        return;
     }
-    if (written_ == samples_.size()) {
-        // Everything is queued: the drain completes once the server has
-        // played the last sample, and starts playback of a clip shorter
-        // than the prebuffer.
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_operation* drain = pa_stream_drain(stream_, &PulseClipOutput::onDrained, this);
-        if (drain == nullptr) {
-            finished_ = true;
-            return;
-        }
-        pa_operation_unref(drain);
+    pa_operation* drain = pa_stream_drain(stream_, &PulseClipOutput::onDrained, this);
+    if (drain == nullptr) {
+        finished_ = true;
+        return;
     }
+    pa_operation_unref(drain);
 }
 
 void PulseClipOutput::onDrained(pa_stream*, int, void* self) {

@@ -25,16 +25,14 @@ public:
 private:
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* self);
-    static void onWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void onDrained(pa_stream* stream, int success, void* self);
 
     void openStream();
-    void feed(std::size_t bytes);
+    void queueAll();
     void runLoop(pa_mainloop* mainloop);
 
     ClipFormat format_;
     std::vector<std::byte> samples_;
-    std::size_t written_ = 0;
 
     // Touched only by the playback's thread, inside play().
     pa_context* context_ = nullptr;
