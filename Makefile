@@ -3,7 +3,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
 
-.PHONY: run test build deps-run deps-test bench bench-long sanitize
+.PHONY: run test build deps-run deps-test bench bench-long sanitize sanitize-thread
 
 run: deps-run build
 	./$(BUILD_DIR)/kestrava
@@ -30,3 +30,13 @@ sanitize: deps-test
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --timeout 600
+
+# The clip player's tests again, under ThreadSanitizer; only that test is
+# built. -nocrashhandler keeps out QtTest's watchdog thread, whose waits
+# inside the uninstrumented Qt library TSan cannot follow.
+sanitize-thread: deps-test
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+	cmake --build build-tsan -j$(JOBS) --target clip_player_test
+	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1 \
+	  ./build-tsan/tests/audio/clip_player_test -nocrashhandler

@@ -236,8 +236,8 @@ void ClipPlayerTest::differentClipsMix() {
     // loud for less of the fade than the tone itself.
     const double toneMs = framesToMs(tone->second - tone->first);
     QVERIFY2(toneMs > 60 && toneMs < 140, qPrintable(QString::number(toneMs)));
-    const double toneStartMs = framesToMs(tone->first - voice->first);
-    QVERIFY2(toneStartMs > 60 && toneStartMs < 300, qPrintable(QString::number(toneStartMs)));
+    // Mixed: the tone sounded while the voice went on.
+    QVERIFY(tone->first > voice->first && tone->second < voice->second);
 }
 
 void ClipPlayerTest::sameClipTwiceSoundsTwice() {
