@@ -16,9 +16,6 @@ std::optional<pa_sample_format_t> sampleFormat(const ClipFormat& format) {
     if (format.formatTag == 1 && format.bitsPerSample == 16) {
         return PA_SAMPLE_S16LE;
     }
-    if (format.formatTag == 1 && format.bitsPerSample == 8) {
-        return PA_SAMPLE_U8;
-    }
     return std::nullopt;
 }
 
