@@ -1,5 +1,7 @@
 #include "audio/PulseClipOutput.h"
 
+#include <cstdint>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
 #include <unistd.h>

@@ -272,7 +272,7 @@ void ClipPlayerTest::stopAllCutsEverything() {
     const auto heard = server_.samples(mark, server_.frameCount());
     const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
     QVERIFY(span.has_value());
-    const auto lastLoud = server_.arrivalOfFrame(mark + span->second - 1);
+    const auto lastLoud = server_.timeOfFrame(mark + span->second - 1);
     const auto afterStop = std::chrono::duration<double, std::milli>(lastLoud - stopped).count();
     QVERIFY2(afterStop > -50 && afterStop <= 50, qPrintable(QString::number(afterStop)));
 }

@@ -258,6 +258,22 @@ PulseServer::Clock::time_point PulseServer::arrivalOfFrame(std::size_t frame) co
     return arrival == arrivals_.end() ? Clock::time_point::max() : arrival->time;
 }
 
+PulseServer::Clock::time_point PulseServer::timeOfFrame(std::size_t frame) const {
+    // Every later arrival bounds the frame's time from above by its arrival
+    // less the frames after it; the tightest bound over the next 200 ms
+    // forgives the recorder an occasional late delivery.
+    const std::lock_guard lock(mutex_);
+    auto arrival = std::upper_bound(arrivals_.begin(), arrivals_.end(), frame,
+                                    [](std::size_t f, const Arrival& a) { return f < a.endFrame; });
+    Clock::time_point best = Clock::time_point::max();
+    for (; arrival != arrivals_.end() && arrival->endFrame - frame <= rate / 5; ++arrival) {
+        const auto age = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(static_cast<double>(arrival->endFrame - frame) / rate));
+        best = std::min(best, arrival->time - age);
+    }
+    return best;
+}
+
 bool PulseServer::catchUp(std::chrono::milliseconds margin, std::chrono::milliseconds limit) const {
     const auto target = Clock::now() + margin;
     const auto deadline = target + limit;

@@ -46,6 +46,10 @@ public:
     // When the recorder received a frame: the frame passed through the sink
     // at most this late (the recorder adds its own few milliseconds).
     Clock::time_point arrivalOfFrame(std::size_t frame) const;
+    // When a frame passed through the sink, estimated from the arrivals that
+    // followed it; unlike arrivalOfFrame it does not suffer a late delivery
+    // of the recorder, but it may be early by the sink's render-ahead.
+    Clock::time_point timeOfFrame(std::size_t frame) const;
     // Waits until the recording holds every frame played up to now plus
     // `margin`; false when it stalls for longer than `limit`.
     bool catchUp(std::chrono::milliseconds margin,
