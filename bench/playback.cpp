@@ -108,9 +108,11 @@ int main() {
     }
     report("stopAllClips with three live clips", stopMs, "<= 10 ms");
 
-    // Two bursts: the first also fills what libpulse and glibc keep for
+    // PulseAudio accepts at most 64 connections, so part of a burst is
+    // refused and ends at once; those count as plays all the same.
+    // Three bursts: the first also fills what libpulse and glibc keep for
     // reuse (libpulse's static free lists, glibc's cache of thread stacks);
-    // the second shows whether anything piles up from burst to burst.
+    // the later ones show whether anything piles up from burst to burst.
     // The recorder in this process keeps everything it records (176 kB a
     // second); that growth is not the player's and is taken off.
     long beforeKb = statusKb("VmRSS:");
@@ -125,11 +127,12 @@ int main() {
         const long afterKb = statusKb("VmRSS:");
         const auto recordedKb = static_cast<long>((server.frameCount() - beforeFrames) *
                                                   PulseServer::channels * 2 / 1024);
-        std::printf("burst %d of 200 plays (%zu live at once): RSS before %ld kB, peak %ld kB, "
-                    "after %ld kB; left behind %+ld kB besides %ld kB recorded "
-                    "(target <= 1024 kB)\n",
-                    burst, overlapping, beforeKb, statusKb("VmHWM:"), afterKb,
-                    afterKb - beforeKb - recordedKb, recordedKb);
+        std::printf(
+            "burst %d of 200 plays (%zu live after the last call): RSS before %ld kB, peak %ld kB, "
+            "after %ld kB; left behind %+ld kB besides %ld kB recorded "
+            "(target <= 1024 kB)\n",
+            burst, overlapping, beforeKb, statusKb("VmHWM:"), afterKb,
+            afterKb - beforeKb - recordedKb, recordedKb);
         beforeKb = afterKb;
         beforeFrames = server.frameCount();
     }
