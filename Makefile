@@ -3,7 +3,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
 
-.PHONY: run test build deps-run deps-test bench bench-long bench-startup sanitize package
+.PHONY: run test build deps-run deps-test bench bench-long bench-startup sanitize sanitize-thread package
 
 run: deps-run build
 	./$(BUILD_DIR)/kestrava
@@ -38,3 +38,13 @@ sanitize: deps-test
 # Start-up time and peak memory against a minimal Qt program.
 bench-startup: deps-test build
 	sh bench/startup.sh
+
+# The clip player's tests again, under ThreadSanitizer; only that test is
+# built. -nocrashhandler keeps out QtTest's watchdog thread, whose waits
+# inside the uninstrumented Qt library TSan cannot follow.
+sanitize-thread: deps-test
+	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+	cmake --build build-tsan -j$(JOBS) --target clip_player_test
+	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1 \
+	  ./build-tsan/tests/audio/clip_player_test -nocrashhandler

@@ -1,0 +1,140 @@
+// Prints what the clip player costs, against a private PulseAudio server:
+// how long playClip holds its caller, the onset of a clip at the sink, how
+// long stopAllClips takes with three clips sounding, and the memory that
+// bursts of 200 overlapping plays leave behind.
+#include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayer.h"
+#include "tests/support/PulseServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using kestrava::ClipId;
+using kestrava::test::PulseServer;
+using namespace std::chrono_literals;
+using Ms = std::chrono::duration<double, std::milli>;
+
+namespace {
+
+constexpr int plays = 60;
+constexpr int loudLevel = 328;
+
+void report(const char* what, std::vector<double> values, const char* target) {
+    std::sort(values.begin(), values.end());
+    std::printf("%-34s median %8.3f ms  max %8.3f ms  (n=%zu, target %s)\n", what,
+                values[values.size() / 2], values.back(), values.size(), target);
+}
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) {
+            return std::atol(line.c_str() + std::string(field).size() + 1);
+        }
+    }
+    return -1;
+}
+
+void waitUntilIdle() {
+    while (kestrava::livePlaybackCount() > 0) {
+        std::this_thread::sleep_for(2ms);
+    }
+}
+
+// Milliseconds into the tone's image of its first loud sample, so that the
+// onset counts from the clip's first sample rather than its first loud one.
+double toneLead() {
+    const auto image = kestrava::clipImage(ClipId::FiveSecondTone);
+    for (std::size_t at = 44; at + 1 < image.size(); at += 4) {
+        const auto sample = static_cast<std::int16_t>(std::to_integer<int>(image[at]) |
+                                                      std::to_integer<int>(image[at + 1]) << 8);
+        if (std::abs(sample) > loudLevel) {
+            return 1000.0 * static_cast<double>((at - 44) / 4) / 44100;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main() {
+    PulseServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "playback: could not start a private PulseAudio server\n");
+        return 1;
+    }
+    setenv("PULSE_SERVER", server.address().constData(), 1);
+    kestrava::playClip(ClipId::FiveSecondTone); // warm-up
+    waitUntilIdle();
+
+    std::vector<double> callMs;
+    std::vector<double> onsetMs;
+    const double lead = toneLead();
+    for (int i = 0; i < plays; ++i) {
+        const std::size_t mark = server.frameCount();
+        const auto called = PulseServer::Clock::now();
+        kestrava::playClip(ClipId::FiveSecondTone);
+        callMs.push_back(Ms(PulseServer::Clock::now() - called).count());
+        waitUntilIdle();
+        server.catchUp(50ms);
+        const auto heard = server.samples(mark, server.frameCount());
+        for (std::size_t frame = 0; frame * 2 < heard.size(); ++frame) {
+            if (std::abs(heard[frame * 2]) > loudLevel) {
+                onsetMs.push_back(Ms(server.arrivalOfFrame(mark + frame) - called).count() - lead);
+                break;
+            }
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    report("playClip holds the caller", callMs, "<= 0.3 ms");
+    report("onset (first sample at recorder)", onsetMs, "median <= 12 ms, max <= 20 ms");
+
+    std::vector<double> stopMs;
+    for (int i = 0; i < plays; ++i) {
+        kestrava::playClip(ClipId::StartFemale);
+        kestrava::playClip(ClipId::EndMale);
+        kestrava::playClip(ClipId::FiveSecondTone);
+        std::this_thread::sleep_for(60ms);
+        const auto asked = PulseServer::Clock::now();
+        kestrava::stopAllClips();
+        stopMs.push_back(Ms(PulseServer::Clock::now() - asked).count());
+    }
+    report("stopAllClips with three live clips", stopMs, "<= 10 ms");
+
+    // PulseAudio accepts at most 64 connections, so part of a burst is
+    // refused and ends at once; those count as plays all the same.
+    // Three bursts: the first also fills what libpulse and glibc keep for
+    // reuse (libpulse's static free lists, glibc's cache of thread stacks);
+    // the later ones show whether anything piles up from burst to burst.
+    // The recorder in this process keeps everything it records (176 kB a
+    // second); that growth is not the player's and is taken off.
+    long beforeKb = statusKb("VmRSS:");
+    std::size_t beforeFrames = server.frameCount();
+    for (int burst = 1; burst <= 3; ++burst) {
+        for (std::size_t i = 0; i < 200; ++i) {
+            kestrava::playClip(kestrava::allClipIds[i % kestrava::allClipIds.size()]);
+        }
+        const std::size_t overlapping = kestrava::livePlaybackCount();
+        waitUntilIdle();
+        std::this_thread::sleep_for(200ms);
+        const long afterKb = statusKb("VmRSS:");
+        const auto recordedKb = static_cast<long>((server.frameCount() - beforeFrames) *
+                                                  PulseServer::channels * 2 / 1024);
+        std::printf(
+            "burst %d of 200 plays (%zu live after the last call): RSS before %ld kB, peak %ld kB, "
+            "after %ld kB; left behind %+ld kB besides %ld kB recorded "
+            "(target <= 1024 kB)\n",
+            burst, overlapping, beforeKb, statusKb("VmHWM:"), afterKb,
+            afterKb - beforeKb - recordedKb, recordedKb);
+        beforeKb = afterKb;
+        beforeFrames = server.frameCount();
+    }
+    return 0;
+}

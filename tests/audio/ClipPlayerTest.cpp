@@ -1,0 +1,399 @@
+#include "audio/ClipPlayer.h"
+
+#include "audio/ClipCatalogue.h"
+#include "tests/support/PulseServer.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryFile>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+
+using kestrava::ClipId;
+using kestrava::test::PulseServer;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(ClipId)
+
+namespace {
+
+// Loud: above 1 % of full scale.
+constexpr int loudLevel = 328;
+
+// First and one past the last frame whose sample (per `value`) is loud.
+template <typename Value>
+std::optional<std::pair<std::size_t, std::size_t>>
+loudSpan(const std::vector<std::int16_t>& samples, int channels, Value value) {
+    std::optional<std::pair<std::size_t, std::size_t>> span;
+    for (std::size_t frame = 0; frame * channels < samples.size(); ++frame) {
+        if (std::abs(value(&samples[frame * channels])) > loudLevel) {
+            if (!span) {
+                span = {frame, frame + 1};
+            }
+            span->second = frame + 1;
+        }
+    }
+    return span;
+}
+
+int loudest(const std::int16_t* frame, int channels) {
+    int peak = 0;
+    for (int c = 0; c < channels; ++c) {
+        peak = std::max(peak, std::abs(int(frame[c])));
+    }
+    return peak;
+}
+
+std::vector<std::int16_t> imageSamples(std::span<const std::byte> image) {
+    std::vector<std::int16_t> samples((image.size() - 44) / 2);
+    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+int imageChannels(std::span<const std::byte> image) {
+    return std::to_integer<int>(image[22]);
+}
+int imageRate(std::span<const std::byte> image) {
+    return std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
+}
+
+// Milliseconds between the clip's first and last loud sample.
+double loudMs(std::span<const std::byte> image) {
+    const int channels = imageChannels(image);
+    const auto span = loudSpan(imageSamples(image), channels,
+                               [&](const std::int16_t* f) { return loudest(f, channels); });
+    return 1000.0 * static_cast<double>(span->second - span->first) / imageRate(image);
+}
+
+double framesToMs(std::size_t frames) {
+    return 1000.0 * static_cast<double>(frames) / PulseServer::rate;
+}
+
+double energy(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (std::int16_t s : samples) {
+        sum += double(s) * s;
+    }
+    return sum;
+}
+
+QByteArray imageOf(ClipId clip) {
+    const auto image = kestrava::clipImage(clip);
+    return QByteArray(reinterpret_cast<const char*>(image.data()), qsizetype(image.size()));
+}
+
+std::span<const std::byte> bytesOf(const QByteArray& image) {
+    return {reinterpret_cast<const std::byte*>(image.constData()), std::size_t(image.size())};
+}
+
+void putLe32(QByteArray& image, qsizetype offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        image[offset + i] = char(value >> (8 * i));
+    }
+}
+
+// The canonical image rebuilt with its chunks in the given order; "pad"
+// stands for an extra chunk of odd size that a reader must skip.
+QByteArray withChunks(const QByteArray& canonical, const QList<QByteArray>& order) {
+    QByteArray body = "WAVE";
+    for (const QByteArray& chunk : order) {
+        if (chunk == "fmt ") {
+            body += canonical.mid(12, 24);
+        } else if (chunk == "data") {
+            body += canonical.mid(36);
+        } else {
+            body += QByteArray("LIST") + QByteArray("\x03\0\0\0abc\0", 8);
+        }
+    }
+    QByteArray image = "RIFF0000" + body;
+    putLe32(image, 4, std::uint32_t(image.size() - 8));
+    return image;
+}
+
+} // namespace
+
+class ClipPlayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void eachClipIsHeardWhole_data();
+    void eachClipIsHeardWhole();
+    void differentClipsMix();
+    void sameClipTwiceSoundsTwice();
+    void stopAllCutsEverything();
+    void images_data();
+    void images();
+    void noServerIsSilent();
+    void serverRestartIsHeardAgain();
+    void frozenServerNeverBlocks();
+
+private:
+    // Plays and returns the recording from just before the call until the
+    // playback has ended and the recording has caught up.
+    std::vector<std::int16_t> recordWhile(const std::function<void()>& play);
+    static bool waitUntilIdle(std::chrono::milliseconds limit = 5s);
+
+    PulseServer server_;
+};
+
+void ClipPlayerTest::initTestCase() {
+    QVERIFY(server_.start());
+    qputenv("PULSE_SERVER", server_.address());
+}
+
+void ClipPlayerTest::cleanup() {
+    kestrava::stopAllClips();
+    QCOMPARE(kestrava::livePlaybackCount(), 0u);
+}
+
+bool ClipPlayerTest::waitUntilIdle(std::chrono::milliseconds limit) {
+    const auto deadline = PulseServer::Clock::now() + limit;
+    while (kestrava::livePlaybackCount() > 0) {
+        if (PulseServer::Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::vector<std::int16_t> ClipPlayerTest::recordWhile(const std::function<void()>& play) {
+    const std::size_t mark = server_.frameCount();
+    play();
+    if (!waitUntilIdle() || !server_.catchUp(100ms)) {
+        return {};
+    }
+    return server_.samples(mark, server_.frameCount());
+}
+
+void ClipPlayerTest::eachClipIsHeardWhole_data() {
+    QTest::addColumn<ClipId>("clip");
+    QTest::newRow("FemaleSelected") << ClipId::FemaleSelected;
+    QTest::newRow("MaleSelected") << ClipId::MaleSelected;
+    QTest::newRow("StartFemale") << ClipId::StartFemale;
+    QTest::newRow("StartMale") << ClipId::StartMale;
+    QTest::newRow("EndFemale") << ClipId::EndFemale;
+    QTest::newRow("EndMale") << ClipId::EndMale;
+    QTest::newRow("MoveFemale") << ClipId::MoveFemale;
+    QTest::newRow("MoveMale") << ClipId::MoveMale;
+    QTest::newRow("FiveSecondTone") << ClipId::FiveSecondTone;
+}
+
+void ClipPlayerTest::eachClipIsHeardWhole() {
+    QFETCH(ClipId, clip);
+    const auto image = kestrava::clipImage(clip);
+    bool started = false;
+    const auto heard = recordWhile([&] { started = kestrava::playClip(clip); });
+    QVERIFY(started);
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double heardMs = framesToMs(span->second - span->first);
+    QVERIFY2(std::abs(heardMs - loudMs(image)) <= 20,
+             qPrintable(QStringLiteral("heard %1 ms of %2 ms").arg(heardMs).arg(loudMs(image))));
+
+    // Channels and level as in the image: a mono voice on both sides, the
+    // tone's right channel at 0.62 of its left.
+    const auto samples = imageSamples(image);
+    int imageLeft = 0;
+    int heardLeft = 0;
+    int heardRight = 0;
+    for (std::size_t i = 0; i < samples.size(); i += imageChannels(image)) {
+        imageLeft = std::max(imageLeft, std::abs(int(samples[i])));
+    }
+    for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
+        heardLeft = std::max(heardLeft, std::abs(int(heard[i])));
+        heardRight = std::max(heardRight, std::abs(int(heard[i + 1])));
+    }
+    QVERIFY2(std::abs(heardLeft - imageLeft) < imageLeft / 8,
+             qPrintable(QStringLiteral("%1 vs %2").arg(heardLeft).arg(imageLeft)));
+    const double ratio = double(heardRight) / heardLeft;
+    QVERIFY2(std::abs(ratio - (imageChannels(image) == 2 ? 0.62 : 1.0)) < 0.05,
+             qPrintable(QString::number(ratio)));
+}
+
+void ClipPlayerTest::differentClipsMix() {
+    // The tone's right channel is quieter than its left, the voice's are
+    // equal: left minus right therefore hears the tone alone in the mix.
+    const auto heard = recordWhile([] {
+        QVERIFY(kestrava::playClip(ClipId::StartFemale));
+        std::this_thread::sleep_for(100ms);
+        QVERIFY(kestrava::playClip(ClipId::FiveSecondTone));
+    });
+    const auto voice = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    const auto tone =
+        loudSpan(heard, 2, [](const std::int16_t* f) { return int(f[0]) - int(f[1]); });
+    QVERIFY(voice && tone);
+    const double voiceMs = framesToMs(voice->second - voice->first);
+    QVERIFY2(std::abs(voiceMs - loudMs(kestrava::clipImage(ClipId::StartFemale))) <= 20,
+             qPrintable(QString::number(voiceMs)));
+    // The tone's difference signal is 0.38 of its left channel, so it stays
+    // loud for less of the fade than the tone itself.
+    const double toneMs = framesToMs(tone->second - tone->first);
+    QVERIFY2(toneMs > 60 && toneMs < 140, qPrintable(QString::number(toneMs)));
+    // Mixed: the tone sounded while the voice went on.
+    QVERIFY(tone->first > voice->first && tone->second < voice->second);
+}
+
+void ClipPlayerTest::sameClipTwiceSoundsTwice() {
+    const auto once = recordWhile([] { QVERIFY(kestrava::playClip(ClipId::StartMale)); });
+    const auto twice = recordWhile([] {
+        QVERIFY(kestrava::playClip(ClipId::StartMale));
+        std::this_thread::sleep_for(300ms);
+        QVERIFY(kestrava::playClip(ClipId::StartMale));
+    });
+    const auto span = loudSpan(twice, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double spanMs = framesToMs(span->second - span->first);
+    const double clipMs = loudMs(kestrava::clipImage(ClipId::StartMale));
+    QVERIFY2(spanMs > clipMs + 250 && spanMs < clipMs + 450, qPrintable(QString::number(spanMs)));
+    // Overlapping, not cut: the two copies carry twice the energy of one.
+    const double ratio = energy(twice) / energy(once);
+    QVERIFY2(ratio > 1.6 && ratio < 2.4, qPrintable(QString::number(ratio)));
+}
+
+void ClipPlayerTest::stopAllCutsEverything() {
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    QVERIFY(kestrava::playClip(ClipId::EndMale));
+    QVERIFY(kestrava::playClip(ClipId::MoveFemale));
+    std::this_thread::sleep_for(300ms);
+    QCOMPARE(kestrava::livePlaybackCount(), 3u);
+    const auto stopped = PulseServer::Clock::now();
+    kestrava::stopAllClips();
+    QCOMPARE(kestrava::livePlaybackCount(), 0u);
+    QVERIFY(server_.catchUp(300ms));
+
+    const auto heard = server_.samples(mark, server_.frameCount());
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const auto lastLoud = server_.timeOfFrame(mark + span->second - 1);
+    const auto afterStop = std::chrono::duration<double, std::milli>(lastLoud - stopped).count();
+    QVERIFY2(afterStop > -50 && afterStop <= 50, qPrintable(QString::number(afterStop)));
+}
+
+void ClipPlayerTest::images_data() {
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray tone = imageOf(ClipId::FiveSecondTone);
+
+    QTest::newRow("35 bytes") << tone.left(35) << false;
+    QByteArray notRiff = tone;
+    notRiff.replace(0, 4, "RIFX");
+    QTest::newRow("not RIFF") << notRiff << false;
+    QByteArray notWave = tone;
+    notWave.replace(8, 4, "AVI ");
+    QTest::newRow("not WAVE") << notWave << false;
+    QTest::newRow("no fmt") << withChunks(tone, {"pad", "data"}) << false;
+    QTest::newRow("no data") << withChunks(tone, {"fmt ", "pad"}) << false;
+    QByteArray emptyData = tone.left(44);
+    putLe32(emptyData, 40, 0);
+    putLe32(emptyData, 4, 36);
+    QTest::newRow("empty data") << emptyData << false;
+
+    QTest::newRow("canonical") << tone << true;
+    QTest::newRow("data before fmt") << withChunks(tone, {"data", "fmt "}) << true;
+    QTest::newRow("extra chunk before data") << withChunks(tone, {"fmt ", "pad", "data"}) << true;
+}
+
+void ClipPlayerTest::images() {
+    QFETCH(QByteArray, image);
+    QFETCH(bool, accepted);
+    bool result = !accepted;
+    const auto heard = recordWhile([&] {
+        result = kestrava::playClipImage(bytesOf(image));
+        // The player keeps its own copy: the caller may scribble over its
+        // image at once.
+        image.fill('\0');
+    });
+    QCOMPARE(result, accepted);
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QCOMPARE(span.has_value(), accepted);
+    if (accepted) {
+        const double heardMs = framesToMs(span->second - span->first);
+        QVERIFY2(std::abs(heardMs - loudMs(kestrava::clipImage(ClipId::FiveSecondTone))) <= 20,
+                 qPrintable(QString::number(heardMs)));
+    }
+}
+
+void ClipPlayerTest::noServerIsSilent() {
+    // Everything written to stderr meanwhile lands in a file.
+    QTemporaryFile captured;
+    QVERIFY(captured.open());
+    std::fflush(stderr);
+    const int savedStderr = ::dup(STDERR_FILENO);
+    ::dup2(captured.handle(), STDERR_FILENO);
+
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(captured.fileName()) + ".absent");
+    bool allStarted = true;
+    QElapsedTimer slowest;
+    qint64 longestMs = 0;
+    for (ClipId clip : kestrava::allClipIds) {
+        slowest.start();
+        allStarted = kestrava::playClip(clip) && allStarted;
+        longestMs = std::max(longestMs, slowest.elapsed());
+    }
+    const bool ended = waitUntilIdle();
+    kestrava::stopAllClips();
+    qputenv("PULSE_SERVER", server_.address());
+
+    std::fflush(stderr);
+    ::dup2(savedStderr, STDERR_FILENO);
+    ::close(savedStderr);
+    QVERIFY(allStarted);
+    QVERIFY2(longestMs < 200, qPrintable(QString::number(longestMs)));
+    QVERIFY(ended);
+    QCOMPARE(captured.readAll(), QByteArray());
+}
+
+void ClipPlayerTest::serverRestartIsHeardAgain() {
+    QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    std::this_thread::sleep_for(200ms);
+    server_.stop();
+    // The playback ends by itself when its server goes away.
+    QVERIFY(waitUntilIdle());
+    QVERIFY(kestrava::playClip(ClipId::StartMale));
+    QVERIFY(waitUntilIdle());
+
+    QVERIFY(server_.start());
+    const auto heard = recordWhile([] { QVERIFY(kestrava::playClip(ClipId::EndFemale)); });
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double heardMs = framesToMs(span->second - span->first);
+    QVERIFY2(std::abs(heardMs - loudMs(kestrava::clipImage(ClipId::EndFemale))) <= 20,
+             qPrintable(QString::number(heardMs)));
+}
+
+void ClipPlayerTest::frozenServerNeverBlocks() {
+    QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    std::this_thread::sleep_for(100ms);
+    server_.pause();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(kestrava::playClip(ClipId::MoveMale));
+    }
+    const qint64 playMs = timer.elapsed();
+    std::this_thread::sleep_for(300ms);
+    QCOMPARE(kestrava::livePlaybackCount(), 4u);
+    timer.start();
+    kestrava::stopAllClips();
+    const qint64 stopMs = timer.elapsed();
+    QCOMPARE(kestrava::livePlaybackCount(), 0u);
+    server_.resume();
+    QVERIFY2(playMs < 200, qPrintable(QString::number(playMs)));
+    QVERIFY2(stopMs < 1000, qPrintable(QString::number(stopMs)));
+
+    // The thawed server still plays what comes next.
+    QVERIFY(server_.catchUp(100ms));
+    const auto heard = recordWhile([] { QVERIFY(kestrava::playClip(ClipId::FiveSecondTone)); });
+    QVERIFY(loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); }).has_value());
+}
+
+QTEST_APPLESS_MAIN(ClipPlayerTest)
+#include "ClipPlayerTest.moc"
