@@ -9,14 +9,15 @@
 #include "tests/e2e/HeardComparison.h"
 #include "tests/e2e/Resampling.h"
 #include "tests/e2e/SoundActivity.h"
-#include "tests/e2e/SoundServer.h"
 #include "tests/e2e/WaveDecoding.h"
+#include "tests/support/PulseServer.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 using namespace kestrava::e2e;
@@ -47,6 +48,7 @@ const QPoint programMenuTitle{30, 10};
 const QPoint auditionMoveMaleButton{194 + 20, 242 + 12};
 
 struct Listening {
+    bool complete = false; // the recording kept up to the end
     std::vector<Detection> heard;
     std::vector<Interval> audible;
 
@@ -85,16 +87,17 @@ QString joined(const std::vector<std::string>& lines) {
 class ListeningTest : public QObject {
     Q_OBJECT
 
-    SoundServer server_;
+    kestrava::test::PulseServer server_;
+    std::size_t firstFrame_ = 0;
     std::vector<ReferenceClip> clips_;
     QProcess program_;
     QString mainWindow_;
 
     // Starts the recording, then the program, and waits for its main window.
     void launch() {
-        QVERIFY(server_.startRecording());
+        firstFrame_ = server_.frameCount();
         auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PULSE_SERVER", server_.address());
+        environment.insert("PULSE_SERVER", QString::fromUtf8(server_.address()));
         program_.setProcessEnvironment(environment);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(KESTRAVA_PROGRAM, {});
@@ -138,9 +141,14 @@ class ListeningTest : public QObject {
         return code;
     }
 
+    // Everything the sink played since the program was started, as heard.
     Listening listen() {
-        const auto recording = resample(server_.stopRecording(), analysisRate);
-        return {detectClips(recording, clips_, matchThreshold),
+        const bool complete = server_.catchUp(std::chrono::milliseconds(300));
+        const auto frames = server_.samples(firstFrame_, server_.frameCount());
+        const auto recording = resample(mixToMono(frames, kestrava::test::PulseServer::channels,
+                                                  kestrava::test::PulseServer::rate),
+                                        analysisRate);
+        return {complete, detectClips(recording, clips_, matchThreshold),
                 audibleIntervals(recording, audibleDbfs, 0.01)};
     }
 
@@ -188,6 +196,7 @@ private slots:
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
         const auto origin = listening.firstStartOf("Female");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
         verifyExam(listening, *origin, expectedPrompts(6, 2, true));
@@ -209,6 +218,7 @@ private slots:
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
         const auto origin = listening.firstStartOf("Male");
         QVERIFY2(origin, qPrintable("no male start announcement\n" + listening.describe(0)));
         verifyExam(listening, *origin, expectedPrompts(7, 1, false));
@@ -239,6 +249,7 @@ private slots:
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
         const auto origin = listening.firstStartOf("Female");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
         // The audition clip, heard once in the quiet seconds, is not part of
@@ -268,6 +279,7 @@ private slots:
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
         QVERIFY2(!listening.audible.empty(), "the start announcement was not heard at all");
         const double onset = listening.audible.front().start;
         const double heardFor = listening.audible.back().end - onset;
@@ -290,6 +302,7 @@ private slots:
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
         const auto origin = listening.firstStartOf("Female");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
         // What was heard is the head of the schedule up to Esc, about 2.5 s
