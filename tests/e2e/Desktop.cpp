@@ -27,6 +27,14 @@ QString activeWindow() {
     return xdotool({"getactivewindow"});
 }
 
+QString otherWindowOf(qint64 pid, const QString& known) {
+    const auto windows = xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)});
+    for (const auto& window : windows.split('\n', Qt::SkipEmptyParts))
+        if (window != known)
+            return window;
+    return {};
+}
+
 bool activate(const QString& window) {
     xdotool({"windowactivate", "--sync", window});
     return activeWindow() == window;

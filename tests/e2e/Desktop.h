@@ -12,6 +12,9 @@ namespace kestrava::e2e::desktop {
 // expression), waiting up to `timeoutMs` for it; empty if none appeared.
 QString waitForWindow(const QString& titlePattern, int timeoutMs);
 QString activeWindow();
+// A visible window of the process other than `known`, such as a drop-down
+// menu or a dialog it has just opened; empty if there is none.
+QString otherWindowOf(qint64 pid, const QString& known);
 bool activate(const QString& window);
 // The window's place on the screen and its size, empty if it is gone.
 QRect geometry(const QString& window);

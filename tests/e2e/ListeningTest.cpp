@@ -117,13 +117,17 @@ class ListeningTest : public QObject {
         desktop::pressKeys({"Tab"});
     }
 
-    // Opens the program menu by a click on its title and chooses an item by
-    // its place in the menu (1 试听效果, 2 使用说明, 3 退出程序).
-    QStringList menuItemKeys(int place) const {
-        QStringList keys;
-        for (int i = 0; i < place; ++i)
-            keys << "Down";
-        return keys << "Return";
+    // Opens the program menu by a click on its title and, once its drop-down
+    // is on the screen, clicks an item by its place in it (1 试听效果,
+    // 2 使用说明, 3 退出程序); the three items share its height evenly.
+    void chooseMenuItem(int place) {
+        desktop::clickAt(mainWindow_, programMenuTitle);
+        QString dropDown;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(dropDown = desktop::otherWindowOf(program_.processId(), mainWindow_)).isEmpty(),
+            5000);
+        const QRect menu = desktop::geometry(dropDown);
+        desktop::clickAt(dropDown, {menu.width() / 2, menu.height() * (2 * place - 1) / 6});
     }
 
     // Waits for the program to end and returns its exit code, or -2 if it had
@@ -236,8 +240,7 @@ private slots:
         launch();
         enterSettings(9, 1);
         desktop::pressKeys({"space"});
-        desktop::clickAt(mainWindow_, programMenuTitle);
-        desktop::pressKeys(menuItemKeys(1));
+        chooseMenuItem(1);
         QTRY_VERIFY_WITH_TIMEOUT(desktop::activeWindow() != mainWindow_, 3000);
         const QString audition = desktop::activeWindow();
         QThread::msleep(1000);
@@ -274,8 +277,7 @@ private slots:
         launch();
         enterSettings(6, 2);
         desktop::pressKeys({"space"});
-        desktop::clickAt(mainWindow_, programMenuTitle);
-        desktop::pressKeys(menuItemKeys(3));
+        chooseMenuItem(3);
         QCOMPARE(awaitExit(5000), 0);
 
         const auto listening = listen();
