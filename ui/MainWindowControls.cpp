@@ -34,9 +34,12 @@ void MainWindowControls::setCaption(Caption caption, const QString& text) {
 void MainWindowControls::setControlEnabled(ExamControl control, bool enabled) {
     QWidget* target = widget(control);
     // Qt would hand the focus of a control being disabled to the next one;
-    // here no control keeps it and keys go to the window itself.
+    // here no control keeps it and keys go to the window itself. The window
+    // holds the focus rather than nobody: a window activated with no focus
+    // widget has Qt pick the first control of its tab chain, which after an
+    // exam would put the focus on 单选框1 once the audition window closes.
     if (!enabled && m_widgets.window->focusWidget() == target) {
-        target->clearFocus();
+        m_widgets.window->setFocus(Qt::OtherFocusReason);
     }
     target->setEnabled(enabled);
 }

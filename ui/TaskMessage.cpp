@@ -1,5 +1,7 @@
 #include "ui/TaskMessage.h"
 
+#include "ui/ModalRun.h"
+
 #include <QMessageBox>
 
 namespace kestrava {
@@ -19,10 +21,11 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 } // namespace
 
 void showTaskModalMessage(const QString& caption, const QString& text, MessageIcon icon) {
-    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    // Through runModal, like the audition window: the window that was active
+    // gets its activation and focus back once the box is closed.
+    auto* box = new QMessageBox(boxIcon(icon), caption, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    runModal(box);
 }
 
 } // namespace kestrava

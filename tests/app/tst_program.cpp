@@ -67,8 +67,9 @@ public:
                                 QString::number(m_process.processId())})
                            .section(QLatin1Char('\n'), 0, 0);
             if (!m_window.isEmpty()) {
-                QTest::qWaitFor([this] { return outerRect(m_window).size() == QSize(500, 480); },
-                                5000);
+                // Only paces the activation below; the geometry case asserts the size.
+                (void)QTest::qWaitFor(
+                    [this] { return outerRect(m_window).size() == QSize(500, 480); }, 5000);
                 xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
             }
         }

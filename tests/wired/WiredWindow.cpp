@@ -1,0 +1,219 @@
+#include "WiredWindow.h"
+
+#include "ui/CaptionLabel.h"
+#include "ui/MainWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+
+namespace kestrava {
+
+namespace {
+
+const char* clipName(ClipId clip) {
+    switch (clip) {
+    case ClipId::FemaleSelected:
+        return "FemaleSelected";
+    case ClipId::MaleSelected:
+        return "MaleSelected";
+    case ClipId::StartFemale:
+        return "StartFemale";
+    case ClipId::StartMale:
+        return "StartMale";
+    case ClipId::EndFemale:
+        return "EndFemale";
+    case ClipId::EndMale:
+        return "EndMale";
+    case ClipId::MoveFemale:
+        return "MoveFemale";
+    case ClipId::MoveMale:
+        return "MoveMale";
+    case ClipId::FiveSecondTone:
+        return "FiveSecondTone";
+    }
+    return "?";
+}
+
+} // namespace
+
+WiredWindow::WiredWindow() {
+    m_window = std::make_unique<MainWindow>(
+        m_state, [this](ClipId clip) { m_requests << request(clip, countdownCaption()); },
+        [this](int code) { m_exitCodes.push_back(code); });
+    m_window->onMainWindowCreated();
+    m_window->showCentred();
+    if (!QTest::qWaitForWindowActive(m_window.get())) {
+        qFatal("main window not active");
+    }
+}
+
+WiredWindow::~WiredWindow() = default;
+
+QWindow* WiredWindow::handle() {
+    return m_window->windowHandle();
+}
+
+QWidget* WiredWindow::control(const char* name) {
+    QWidget* widget = m_window->findChild<QWidget*>(QString::fromUtf8(name));
+    if (widget == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return widget;
+}
+
+QTimer* WiredWindow::clock() {
+    auto* timer = m_window->findChild<QTimer*>(QStringLiteral("时钟1"));
+    if (timer == nullptr) {
+        qFatal("no 时钟1");
+    }
+    return timer;
+}
+
+QString WiredWindow::countdownCaption() {
+    return static_cast<CaptionLabel*>(control("标签7"))->text();
+}
+
+QString WiredWindow::totalCaption() {
+    return static_cast<CaptionLabel*>(control("倒计时标签"))->text();
+}
+
+void WiredWindow::click(QWidget* widget) {
+    QTest::mouseClick(handle(), Qt::LeftButton, {},
+                      widget->mapTo(m_window.get(), widget->rect().center()));
+}
+
+void WiredWindow::clickIndicator(QRadioButton* radio) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    const QRect indicator =
+        radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+    QTest::mouseClick(handle(), Qt::LeftButton, {},
+                      radio->mapTo(m_window.get(), indicator.center()));
+}
+
+void WiredWindow::key(int key) {
+    QTest::keyClick(handle(), Qt::Key(key));
+}
+
+void WiredWindow::typeInto(const char* editBox, const QString& text) {
+    click(control(editBox));
+    QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(handle(), Qt::Key_Delete);
+    for (const QChar character : text) {
+        QTest::keyClick(handle(), character.toLatin1());
+    }
+}
+
+void WiredWindow::chooseMenuItem(const QString& item) {
+    QMenuBar* bar = m_window->menuBar();
+    QAction* menuAction = bar->actions().value(0);
+    QVERIFY(menuAction != nullptr);
+    QTest::mouseClick(handle(), Qt::LeftButton, {},
+                      bar->mapTo(m_window.get(), bar->actionGeometry(menuAction).center()));
+    QMenu* menu = menuAction->menu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == item) {
+            chosen = action;
+        }
+    }
+    QVERIFY2(chosen != nullptr, qPrintable(item));
+    // The pointer travels to the item before the click, as a user's hand
+    // does, so the menu has highlighted it when the button goes down.
+    const QPoint onItem = menu->actionGeometry(chosen).center();
+    QTest::mouseMove(menu->windowHandle(), onItem + QPoint(0, -4));
+    QTest::mouseMove(menu->windowHandle(), onItem);
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, onItem);
+}
+
+bool WiredWindow::tick() {
+    QTimer* timer = clock();
+    if (!timer->isActive()) {
+        return false;
+    }
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+    return true;
+}
+
+QString request(ClipId clip, const QString& countdownCaption) {
+    return QStringLiteral("%1 @ %2").arg(QString::fromLatin1(clipName(clip)), countdownCaption);
+}
+
+QString countdownAt(int r) {
+    return QStringLiteral("时间倒计时：%1秒").arg(r);
+}
+
+EnabledSnapshot enabledControls(QWidget* window) {
+    // The control's own state, not the one it inherits, so that a window
+    // blocked by a modal one still shows what the exam did to its controls.
+    EnabledSnapshot snapshot;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        snapshot.emplace_back(widget, !widget->testAttribute(Qt::WA_ForceDisabled));
+    }
+    return snapshot;
+}
+
+QStringList changedControls(const EnabledSnapshot& before, const EnabledSnapshot& after) {
+    QStringList changed;
+    for (const auto& [widget, enabled] : after) {
+        for (const auto& [earlier, wasEnabled] : before) {
+            if (earlier == widget && wasEnabled != enabled) {
+                changed << (widget->objectName().isEmpty()
+                                ? QString::fromLatin1(widget->metaObject()->className())
+                                : widget->objectName());
+            }
+        }
+    }
+    changed.sort();
+    return changed;
+}
+
+void whileModal(const char* className, const std::function<void()>& open,
+                const std::function<void(QWidget*)>& inside) {
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->inherits(className) || !modal->isVisible()) {
+            return;
+        }
+        poll.stop();
+        if (!QTest::qWaitForWindowActive(modal)) {
+            QTest::qFail("modal window not active", __FILE__, __LINE__);
+        }
+        const QPointer<QWidget> guard = modal;
+        inside(modal);
+        if (QTest::currentTestFailed() && guard) {
+            guard->close();
+        }
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+            QTest::qFail("the modal window was still open", __FILE__, __LINE__);
+        }
+    });
+    poll.start();
+    watchdog.start(15000);
+    open();
+    poll.stop();
+}
+
+void clickInItsWindow(QAbstractButton* button) {
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+}
+
+} // namespace kestrava

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "audio/ClipId.h"
+#include "exam/ExamState.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAbstractButton;
+class QRadioButton;
+class QTimer;
+class QWidget;
+class QWindow;
+
+namespace kestrava {
+
+class MainWindow;
+
+// The real main window wired to the real exam handlers, with a play
+// function that records every requested clip together with the caption 标签7
+// shows at that moment, so that a test sees when in the count each clip came.
+class WiredWindow {
+public:
+    WiredWindow();
+    ~WiredWindow();
+
+    MainWindow& window() { return *m_window; }
+    QWindow* handle();
+    ExamState& state() { return m_state; }
+    const QStringList& requests() const { return m_requests; }
+    void forgetRequests() { m_requests.clear(); }
+    const std::vector<int>& exitCodes() const { return m_exitCodes; }
+
+    // A control by its layout name; aborts the test program when it is missing.
+    QWidget* control(const char* name);
+    QTimer* clock();
+    QString countdownCaption();
+    QString totalCaption();
+
+    // Input as a user gives it, through the main window's handle.
+    void click(QWidget* widget);
+    void clickIndicator(QRadioButton* radio);
+    void key(int key);
+    // Replaces the text of an edit box by typing, as a user would.
+    void typeInto(const char* editBox, const QString& text);
+    // Opens the program menu with a click on the bar and clicks `item` in
+    // it. A modal item returns only once its window has been closed.
+    void chooseMenuItem(const QString& item);
+
+    // One period of 时钟1 as the timer itself delivers it: its own timer
+    // event, sent straight to it, with no wait. False if the timer is stopped.
+    [[nodiscard]] bool tick();
+
+    // Destroys the window with its controls and timer, as the shut-down
+    // sequence does; the state and the records stay.
+    void destroyWindow() { m_window.reset(); }
+
+private:
+    ExamState m_state;
+    QStringList m_requests;
+    std::vector<int> m_exitCodes;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+// How a recorded request reads: the clip's name and 标签7 at the time.
+QString request(ClipId clip, const QString& countdownCaption);
+// The caption a tick gives 标签7 for the count r.
+QString countdownAt(int r);
+// Names of the controls in `window` (and its menus) whose own enabled state
+// differs between two snapshots taken with enabledControls().
+using EnabledSnapshot = std::vector<std::pair<QWidget*, bool>>;
+EnabledSnapshot enabledControls(QWidget* window);
+QStringList changedControls(const EnabledSnapshot& before, const EnabledSnapshot& after);
+
+// Runs `inside` with the modal window as soon as one of the given class is up
+// (polled from the nested loop that shows it), then lets `open` return. A
+// window still open after a failed check is closed, and a watchdog closes
+// one that stays open, so that a fault shows as a failure, not as a hang.
+void whileModal(const char* className, const std::function<void()>& open,
+                const std::function<void(QWidget*)>& inside);
+
+// Clicks `button` through the handle of the window it is in.
+void clickInItsWindow(QAbstractButton* button);
+
+} // namespace kestrava
