@@ -76,8 +76,13 @@ int main(int argc, char* argv[]) {
     }
     TickStamps ticks;
     clock->installEventFilter(&ticks);
-    // Connected after the window's own handler, so this runs after onTick.
+    // Connected after the window's own handler, so this runs after onTick:
+    // how long each tick's work held the loop, and the count it left.
+    std::vector<double> handlerMs;
+    std::vector<int> counts;
     QObject::connect(clock, &QTimer::timeout, &application, [&] {
+        handlerMs.push_back(Ms(Clock::now() - ticks.stamps.back()).count());
+        counts.push_back(state.remainingSeconds);
         if (state.remainingSeconds == 0) {
             QCoreApplication::quit();
         }
@@ -119,6 +124,15 @@ int main(int argc, char* argv[]) {
                 at(sorted, 0.5), at(sorted, 0.99), sorted.back());
     std::printf("  last tick (exam end) %7.3f ms; drift, last minute vs first %+7.3f ms\n", end,
                 drift);
+    const auto latest = std::max_element(lateness.begin(), lateness.end()) - lateness.begin();
+    std::printf("  latest: tick %td (count %d), %.3f ms late; the tick before it took %.3f ms\n",
+                latest + 1, counts[static_cast<std::size_t>(latest)],
+                lateness[static_cast<std::size_t>(latest)],
+                latest > 0 ? handlerMs[static_cast<std::size_t>(latest - 1)] : 0.0);
+    const auto longest = std::max_element(handlerMs.begin(), handlerMs.end()) - handlerMs.begin();
+    std::printf("  longest tick handler: %.3f ms at count %d\n",
+                handlerMs[static_cast<std::size_t>(longest)],
+                counts[static_cast<std::size_t>(longest)]);
     std::printf("  target: max <= 20 ms, drift within +-2 ms\n");
 
     const bool pass = sorted.back() <= 20 && std::abs(drift) <= 2;
