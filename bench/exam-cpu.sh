@@ -13,6 +13,8 @@ if [ -z "${KESTRAVA_EXAM_CPU_INNER:-}" ]; then
         "$root/bench/with-pulse.sh" sh "$0" "$build"
 fi
 
+# Every step below is checked where it matters, and a failure says so.
+set +e
 limit_percent=1
 exam_seconds=60
 dir=$(mktemp -d)
@@ -34,7 +36,11 @@ watcher=$!
 program=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kestrava$' | head -n 1)
 [ -n "$window" ] || { echo "exam-cpu: the main window did not appear" >&2; exit 1; }
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+if ! xdotool windowactivate --sync "$window" 2>/dev/null &&
+    ! xdotool windowfocus --sync "$window"; then
+    echo "exam-cpu: could not give the main window the focus" >&2
+    exit 1
+fi
 sleep 1
 
 # Focus starts in 编辑框2; Tab order is 编辑框1, 按钮1, 编辑框2, 单选框1, 单选框2.
@@ -47,6 +53,12 @@ cpu_before=$(cpu_ticks "$program")
 time_before=$(now)
 xdotool key space
 sleep $((exam_seconds + 1))
+if ! kill -0 "$program" 2>/dev/null; then
+    wait "$program"
+    echo "exam-cpu: the program ended during the exam with status $?" >&2
+    cat "$dir/program.log" "$dir/events" >&2
+    exit 1
+fi
 cpu_after=$(cpu_ticks "$program")
 time_after=$(now)
 
