@@ -47,11 +47,6 @@ double at(const std::vector<double>& sorted, double q) {
         std::lround(q * static_cast<double>(sorted.size() - 1)))];
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return at(values, 0.5);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -109,12 +104,12 @@ int main(int argc, char* argv[]) {
                      lateness.size());
         return 1;
     }
-    // Drift: how much later the last minute runs than the first, so one odd
-    // tick at either end does not pass for drift.
-    const std::size_t minute = std::min<std::size_t>(60, lateness.size() / 2);
-    const double drift =
-        median({lateness.end() - static_cast<std::ptrdiff_t>(minute), lateness.end()}) -
-        median({lateness.begin(), lateness.begin() + static_cast<std::ptrdiff_t>(minute)});
+    // Drift: how much later the last minute runs than the first, each by its
+    // least late tick, so that neither a busy machine nor one odd tick at
+    // either end passes for drift.
+    const auto minute = static_cast<std::ptrdiff_t>(std::min<std::size_t>(60, lateness.size() / 2));
+    const double drift = *std::min_element(lateness.end() - minute, lateness.end()) -
+                         *std::min_element(lateness.begin(), lateness.begin() + minute);
     std::vector<double> sorted = lateness;
     std::sort(sorted.begin(), sorted.end());
     const double end = lateness.back();
@@ -122,8 +117,9 @@ int main(int argc, char* argv[]) {
     std::printf("%zu ticks; lateness against press + k s:\n", lateness.size());
     std::printf("  min %7.3f ms  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", sorted.front(),
                 at(sorted, 0.5), at(sorted, 0.99), sorted.back());
-    std::printf("  last tick (exam end) %7.3f ms; drift, last minute vs first %+7.3f ms\n", end,
-                drift);
+    std::printf("  last tick (exam end) %7.3f ms; drift, least late tick of the last minute vs the "
+                "first %+7.3f ms\n",
+                end, drift);
     const auto latest = std::max_element(lateness.begin(), lateness.end()) - lateness.begin();
     std::printf("  latest: tick %td (count %d), %.3f ms late; the tick before it took %.3f ms\n",
                 latest + 1, counts[static_cast<std::size_t>(latest)],

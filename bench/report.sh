@@ -15,7 +15,7 @@ fi
 build=$(cd "${1:-$root/build}" && pwd)
 logs=$build/bench/logs
 mkdir -p "$logs"
-rows=$logs/rows
+rows=$logs/rows${long:+-long}
 : >"$rows"
 
 # run NAME SECONDS COMMAND...: runs a benchmark within a time limit and
