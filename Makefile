@@ -39,6 +39,15 @@ sanitize: deps-test
 bench-startup: deps-test build
 	sh bench/startup.sh
 
+# Every benchmark of bench/ but the fuzzer and the long run, in one table
+# (about three minutes; the machine should be otherwise idle).
+bench: deps-test build
+	sh bench/report.sh $(BUILD_DIR)
+
+# Tick punctuality over a ten-minute exam in the real main window.
+bench-long: deps-test build
+	sh bench/report.sh --long $(BUILD_DIR)
+
 # The clip player's tests again, under ThreadSanitizer; only that test is
 # built. -nocrashhandler keeps out QtTest's watchdog thread, whose waits
 # inside the uninstrumented Qt library TSan cannot follow.

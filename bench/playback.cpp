@@ -25,10 +25,23 @@ namespace {
 constexpr int plays = 60;
 constexpr int loudLevel = 328;
 
-void report(const char* what, std::vector<double> values, const char* target) {
+struct Spread {
+    double median;
+    double max;
+};
+
+Spread report(const char* what, std::vector<double> values, const char* target) {
     std::sort(values.begin(), values.end());
-    std::printf("%-34s median %8.3f ms  max %8.3f ms  (n=%zu, target %s)\n", what,
-                values[values.size() / 2], values.back(), values.size(), target);
+    const Spread spread{values[values.size() / 2], values.back()};
+    std::printf("%-34s median %8.3f ms  max %8.3f ms  (n=%zu, target %s)\n", what, spread.median,
+                spread.max, values.size(), target);
+    return spread;
+}
+
+// One row for bench/report.sh: what, figure, target, verdict.
+void row(const char* what, const Spread& spread, const char* target, bool pass) {
+    std::printf("@bench\t%s\tmedian %.3f / max %.3f ms\t%s\t%s\n", what, spread.median, spread.max,
+                target, pass ? "PASS" : "FAIL");
 }
 
 long statusKb(const char* field) {
@@ -93,8 +106,14 @@ int main() {
         }
         std::this_thread::sleep_for(50ms);
     }
-    report("playClip holds the caller", callMs, "<= 0.3 ms");
-    report("onset (first sample at recorder)", onsetMs, "median <= 12 ms, max <= 20 ms");
+    if (onsetMs.size() != callMs.size()) {
+        std::fprintf(stderr, "playback: only %zu of %zu plays were heard\n", onsetMs.size(),
+                     callMs.size());
+        return 1;
+    }
+    const Spread call = report("playClip holds the caller", callMs, "<= 0.3 ms");
+    const Spread onset =
+        report("onset (first sample at recorder)", onsetMs, "median <= 12 ms, max <= 20 ms");
 
     std::vector<double> stopMs;
     for (int i = 0; i < plays; ++i) {
@@ -106,7 +125,7 @@ int main() {
         kestrava::stopAllClips();
         stopMs.push_back(Ms(PulseServer::Clock::now() - asked).count());
     }
-    report("stopAllClips with three live clips", stopMs, "<= 10 ms");
+    const Spread stop = report("stopAllClips with three live clips", stopMs, "<= 10 ms");
 
     // PulseAudio accepts at most 64 connections, so part of a burst is
     // refused and ends at once; those count as plays all the same.
@@ -115,6 +134,8 @@ int main() {
     // the later ones show whether anything piles up from burst to burst.
     // The recorder in this process keeps everything it records (176 kB a
     // second); that growth is not the player's and is taken off.
+    long worstLeftKb = 0;
+    std::string leftPerBurst;
     long beforeKb = statusKb("VmRSS:");
     std::size_t beforeFrames = server.frameCount();
     for (int burst = 1; burst <= 3; ++burst) {
@@ -133,8 +154,21 @@ int main() {
             "(target <= 1024 kB)\n",
             burst, overlapping, beforeKb, statusKb("VmHWM:"), afterKb,
             afterKb - beforeKb - recordedKb, recordedKb);
+        leftPerBurst += (burst > 1 ? " / " : "") + std::to_string(afterKb - beforeKb - recordedKb);
+        // The first burst also fills the caches that are kept for reuse.
+        if (burst > 1) {
+            worstLeftKb = std::max(worstLeftKb, afterKb - beforeKb - recordedKb);
+        }
         beforeKb = afterKb;
         beforeFrames = server.frameCount();
     }
+
+    row("playClip time on the caller", call, "max <= 0.3 ms", call.max <= 0.3);
+    row("onset at the server", onset, "median <= 12, max <= 20 ms",
+        onset.median <= 12 && onset.max <= 20);
+    row("stopAllClips, three live clips", stop, "max <= 10 ms", stop.max <= 10);
+    std::printf("@bench\tRSS left by 200 overlapping plays\t%s kB (bursts 1/2/3)\t"
+                "<= 1024 kB after bursts 2, 3\t%s\n",
+                leftPerBurst.c_str(), worstLeftKb <= 1024 ? "PASS" : "FAIL");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Start-up cost of the program against a minimal Qt program: the time from
-// process start to the first paint of the main window, and the peak resident
-// set size, each the median of ten runs.
+// process start to the first paint of the main window, the CPU time used up
+// to then (the run ends right after the paint) and the peak resident set
+// size, each the median of fifteen runs. The two programs take turns, so a
+// change in the machine's load falls on both alike.
 //
 //   startup PROBE_LIBRARY PROGRAM BASELINE
 //
@@ -19,12 +21,17 @@
 
 namespace {
 
-constexpr int runs = 10;
+constexpr int runs = 15;
 
 struct Run {
     double firstPaintMs;
+    double cpuMs;
     double peakRssMb;
 };
+
+double milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
 
 long long monotonicNs() {
     timespec now{};
@@ -54,7 +61,9 @@ bool runOnce(const std::string& probe, const std::string& program, Run& result) 
     if (painted == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return false;
     }
-    result = {(painted - start) / 1e6, usage.ru_maxrss / 1024.0};
+    result = {static_cast<double>(painted - start) / 1e6,
+              milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+              static_cast<double>(usage.ru_maxrss) / 1024.0};
     return true;
 }
 
@@ -64,21 +73,25 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool measure(const std::string& probe, const std::string& program, Run& result) {
+struct Series {
+    const char* program;
     std::vector<double> times;
+    std::vector<double> cpu;
     std::vector<double> sizes;
-    for (int i = 0; i < runs; ++i) {
+
+    bool add(const std::string& probe) {
         Run run{};
         if (!runOnce(probe, program, run)) {
-            std::fprintf(stderr, "run %d of %s failed\n", i + 1, program.c_str());
+            std::fprintf(stderr, "run %zu of %s failed\n", times.size() + 1, program);
             return false;
         }
         times.push_back(run.firstPaintMs);
+        cpu.push_back(run.cpuMs);
         sizes.push_back(run.peakRssMb);
+        return true;
     }
-    result = {median(times), median(sizes)};
-    return true;
-}
+    Run medians() const { return {median(times), median(cpu), median(sizes)}; }
+};
 
 } // namespace
 
@@ -87,18 +100,30 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s PROBE_LIBRARY PROGRAM BASELINE\n", argv[0]);
         return 2;
     }
-    Run program{};
-    Run baseline{};
-    if (!measure(argv[1], argv[2], program) || !measure(argv[1], argv[3], baseline)) {
-        return 1;
+    Series programRuns{argv[2], {}, {}, {}};
+    Series baselineRuns{argv[3], {}, {}, {}};
+    for (int i = 0; i < runs; ++i) {
+        if (!programRuns.add(argv[1]) || !baselineRuns.add(argv[1])) {
+            return 1;
+        }
     }
-    std::printf("median of %d runs      first paint    peak RSS\n", runs);
-    std::printf("kestrava              %8.1f ms  %7.1f MB\n", program.firstPaintMs,
-                program.peakRssMb);
-    std::printf("minimal Qt program    %8.1f ms  %7.1f MB\n", baseline.firstPaintMs,
-                baseline.peakRssMb);
-    std::printf("kestrava / minimal    %8.2f x   %+7.1f MB   (target <= 1.15 x, <= +8 MB)\n",
-                program.firstPaintMs / baseline.firstPaintMs,
-                program.peakRssMb - baseline.peakRssMb);
+    const Run program = programRuns.medians();
+    const Run baseline = baselineRuns.medians();
+    const double ratio = program.firstPaintMs / baseline.firstPaintMs;
+    const double extraMb = program.peakRssMb - baseline.peakRssMb;
+    std::printf("median of %d runs      first paint    CPU to paint   peak RSS\n", runs);
+    std::printf("kestrava              %8.1f ms    %8.1f ms  %7.1f MB\n", program.firstPaintMs,
+                program.cpuMs, program.peakRssMb);
+    std::printf("minimal Qt program    %8.1f ms    %8.1f ms  %7.1f MB\n", baseline.firstPaintMs,
+                baseline.cpuMs, baseline.peakRssMb);
+    std::printf(
+        "kestrava / minimal    %8.2f x     %8.2f x   %+7.1f MB   (target <= 1.15 x, <= +8 MB)\n",
+        ratio, program.cpuMs / baseline.cpuMs, extraMb);
+    std::printf("@bench\tstart-up to first paint\t%.1f vs %.1f ms = %.2f x (CPU %.2f x)\t"
+                "<= 1.15 x\t%s\n",
+                program.firstPaintMs, baseline.firstPaintMs, ratio, program.cpuMs / baseline.cpuMs,
+                ratio <= 1.15 ? "PASS" : "FAIL");
+    std::printf("@bench\tpeak RSS at first paint\t%.1f vs %.1f MB = %+.1f MB\t<= +8 MB\t%s\n",
+                program.peakRssMb, baseline.peakRssMb, extraMb, extraMb <= 8 ? "PASS" : "FAIL");
     return 0;
 }

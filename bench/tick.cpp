@@ -96,5 +96,10 @@ int main() {
                 "max %8.1f us  (%d ticks)\n",
                 state.tableBoundaries.size(), tick.min, tick.median, tick.p99, tick.max, ticks);
     std::printf("target for one tick: <= 1000 us; clips requested: %d (expected 0)\n", clips);
+    // Judged on the 99th percentile: a single sample may include the thread
+    // being preempted, which is not the tick's own cost.
+    std::printf("@bench\tone tick at the table limit\tmedian %.1f / p99 %.1f / max %.1f us\t"
+                "p99 <= 1000 us\t%s\n",
+                tick.median, tick.p99, tick.max, tick.p99 <= 1000 && clips == 0 ? "PASS" : "FAIL");
     return clips == 0 ? 0 : 1;
 }
