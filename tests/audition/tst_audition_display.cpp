@@ -20,6 +20,10 @@ namespace {
 
 const char* const auditionWindow = "kestrava::AuditionWindow";
 
+// The tests here press no play button; nothing is to sound.
+void noSound(ClipId) {
+}
+
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
 xcb_connection_t* connection() {
@@ -74,7 +78,7 @@ void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
     bool checked = false;
     whileModal(
-        auditionWindow, [] { openAudition(); },
+        auditionWindow, [] { openAudition(noSound); },
         [&](QWidget* window) {
             QTRY_COMPARE(serverGeometry(window), QRect(710, 300, 500, 480));
             QCOMPARE(window->geometry(), QRect(710, 300, 500, 480));
@@ -106,7 +110,7 @@ void AuditionDisplayTest::hostIsActiveAgainWithItsFocus() {
     host.second->setFocus();
     for (bool byEscape : {true, false}) {
         const bool opened = whileModal(
-            auditionWindow, [] { openAudition(); },
+            auditionWindow, [] { openAudition(noSound); },
             [&](QWidget* window) {
                 QTRY_COMPARE(QApplication::activeWindow(), window);
                 clickThroughWindow(host.button);

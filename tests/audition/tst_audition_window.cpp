@@ -21,6 +21,10 @@ namespace {
 
 const char* const auditionWindow = "kestrava::AuditionWindow";
 
+// The tests here press no play button; nothing is to sound.
+void noSound(ClipId) {
+}
+
 QPushButton* button(QWidget* window, const QString& name) {
     auto* found = window->findChild<QPushButton*>(name);
     if (found == nullptr) {
@@ -214,7 +218,7 @@ void AuditionWindowTest::closingReturnsToTheHost() {
     const bool opened = whileModal(
         auditionWindow,
         [&] {
-            openAudition();
+            openAudition(noSound);
             returned = true;
         },
         [&](QWidget* window) {
@@ -253,7 +257,7 @@ void AuditionWindowTest::closingReturnsToTheHost() {
 void AuditionWindowTest::secondReturnClickIsHarmless() {
     QPointer<QWidget> seen;
     const bool opened = whileModal(
-        auditionWindow, [] { openAudition(); },
+        auditionWindow, [] { openAudition(noSound); },
         [&](QWidget* window) {
             seen = window;
             // Both clicks handled before the event loop gets back to the
@@ -272,7 +276,7 @@ void AuditionWindowTest::secondReturnClickIsHarmless() {
 
 void AuditionWindowTest::secondOpeningStartsFresh() {
     const bool openedFirst = whileModal(
-        auditionWindow, [] { openAudition(); },
+        auditionWindow, [] { openAudition(noSound); },
         [](QWidget* window) {
             QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(focusName(), QStringLiteral("按钮6"));
@@ -280,7 +284,7 @@ void AuditionWindowTest::secondOpeningStartsFresh() {
         });
     QVERIFY(openedFirst);
     const bool openedAgain = whileModal(
-        auditionWindow, [] { openAudition(); },
+        auditionWindow, [] { openAudition(noSound); },
         [](QWidget* window) {
             QCOMPARE(focusName(), QStringLiteral("按钮1"));
             QVERIFY(window->isVisible());

@@ -458,6 +458,34 @@ private slots:
         }
     }
 
+    // The audition window opened from the menu sounds its clips through the
+    // play function the main window was built with.
+    void auditionPlaysThroughTheWindowsPlayFunction_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<ClipId>("clip");
+        QTest::newRow("按钮1") << QStringLiteral("按钮1") << ClipId::StartFemale;
+        QTest::newRow("按钮7") << QStringLiteral("按钮7") << ClipId::EndMale;
+        QTest::newRow("按钮9") << QStringLiteral("按钮9") << ClipId::FiveSecondTone;
+    }
+    void auditionPlaysThroughTheWindowsPlayFunction() {
+        QFETCH(QString, button);
+        QFETCH(ClipId, clip);
+        const QStringList expected{request(clip, layoutCountdown)};
+        const bool opened = whileModal(
+            "kestrava::AuditionWindow", [&] { wired().chooseMenuItem(QStringLiteral("试听效果")); },
+            [&](QWidget* audition) {
+                QVERIFY(wired().requests().isEmpty());
+                auto* play = audition->findChild<QPushButton*>(button);
+                QVERIFY(play != nullptr);
+                clickThroughWindow(play);
+                QCOMPARE(wired().requests(), expected);
+                QVERIFY(audition->isVisible());
+                QTest::keyClick(audition->windowHandle(), Qt::Key_Escape);
+            });
+        QVERIFY(opened);
+        QCOMPARE(wired().requests(), expected);
+    }
+
     // Clicks on every control and the keys a user might try on each: none
     // of them opens the audition window; only its menu item does.
     void onlyTheMenuOpensTheAudition() {
