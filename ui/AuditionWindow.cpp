@@ -1,6 +1,5 @@
 #include "ui/AuditionWindow.h"
 
-#include "audio/ClipPlayer.h"
 #include "ui/BannerLabel.h"
 #include "ui/ModalRun.h"
 #include "ui/PictureBox.h"
@@ -157,8 +156,8 @@ void AuditionWindow::closeAudition() {
     deleteLater();
 }
 
-void openAudition() {
-    runModal(new AuditionWindow([](ClipId clip) { playClip(clip); }));
+void openAudition(const AuditionWindow::PlayFunction& play) {
+    runModal(new AuditionWindow(play));
 }
 
 } // namespace kestrava

@@ -17,8 +17,8 @@ public:
     using PlayFunction = std::function<void(ClipId)>;
 
     // Builds the window hidden and centred on the primary screen; `play`
-    // sounds a clip (playClip in the program). Create it with new: 返回
-    // destroys it.
+    // sounds a clip and is kept as a copy (the main window's play function
+    // in the program). Create it with new: 返回 destroys it.
     explicit AuditionWindow(PlayFunction play);
 
 private:
@@ -27,8 +27,9 @@ private:
     PlayFunction m_play;
 };
 
-// Handler of the menu item 试听效果: opens the audition window modally and
-// returns once it has been closed. 时钟1 keeps ticking meanwhile.
-void openAudition();
+// Handler of the menu item 试听效果: opens the audition window modally, its
+// buttons sounding clips through `play`, and returns once it has been closed.
+// 时钟1 keeps ticking meanwhile.
+void openAudition(const AuditionWindow::PlayFunction& play);
 
 } // namespace kestrava

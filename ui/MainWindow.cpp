@@ -186,7 +186,7 @@ void MainWindow::buildMenu() {
     menu->setFont(guiFont());
     connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
         if (handlersMayRun()) {
-            openAudition();
+            openAudition(m_exam->play);
         }
     });
     connect(menu->addAction(QStringLiteral("使用说明")), &QAction::triggered, this, [this] {

@@ -29,7 +29,8 @@ public:
     static constexpr QSize outerSize{500, 480};
 
     // Built hidden, with every control in its first state. `play` sounds a
-    // clip for the exam handlers; `exitProgram` is what 退出程序 calls.
+    // clip for the exam handlers and the audition window's buttons;
+    // `exitProgram` is what 退出程序 calls.
     MainWindow(ExamState& state, std::function<void(ClipId)> play,
                std::function<void(int)> exitProgram);
     ~MainWindow() override;

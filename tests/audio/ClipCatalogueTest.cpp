@@ -1,5 +1,7 @@
 #include "audio/ClipCatalogue.h"
 
+#include "tests/support/ClipNames.h"
+
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -9,8 +11,7 @@
 
 using kestrava::ClipId;
 using kestrava::clipImage;
-
-Q_DECLARE_METATYPE(ClipId)
+using kestrava::newClipRow;
 
 namespace {
 
@@ -99,15 +100,10 @@ void ClipCatalogueTest::canonicalHeader_data() {
     QTest::addColumn<ClipId>("clip");
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("rate");
-    QTest::newRow("FemaleSelected") << ClipId::FemaleSelected << 1 << 16000;
-    QTest::newRow("MaleSelected") << ClipId::MaleSelected << 1 << 16000;
-    QTest::newRow("StartFemale") << ClipId::StartFemale << 1 << 16000;
-    QTest::newRow("StartMale") << ClipId::StartMale << 1 << 16000;
-    QTest::newRow("EndFemale") << ClipId::EndFemale << 1 << 16000;
-    QTest::newRow("EndMale") << ClipId::EndMale << 1 << 16000;
-    QTest::newRow("MoveFemale") << ClipId::MoveFemale << 1 << 16000;
-    QTest::newRow("MoveMale") << ClipId::MoveMale << 1 << 16000;
-    QTest::newRow("FiveSecondTone") << ClipId::FiveSecondTone << 2 << 44100;
+    for (ClipId clip : kestrava::allClipIds) {
+        const bool tone = clip == ClipId::FiveSecondTone;
+        newClipRow(clip) << (tone ? 2 : 1) << (tone ? 44100 : 16000);
+    }
 }
 
 void ClipCatalogueTest::canonicalHeader() {
@@ -136,14 +132,11 @@ void ClipCatalogueTest::canonicalHeader() {
 
 void ClipCatalogueTest::voiceClip_data() {
     QTest::addColumn<ClipId>("clip");
-    QTest::newRow("FemaleSelected") << ClipId::FemaleSelected;
-    QTest::newRow("MaleSelected") << ClipId::MaleSelected;
-    QTest::newRow("StartFemale") << ClipId::StartFemale;
-    QTest::newRow("StartMale") << ClipId::StartMale;
-    QTest::newRow("EndFemale") << ClipId::EndFemale;
-    QTest::newRow("EndMale") << ClipId::EndMale;
-    QTest::newRow("MoveFemale") << ClipId::MoveFemale;
-    QTest::newRow("MoveMale") << ClipId::MoveMale;
+    for (ClipId clip : kestrava::allClipIds) {
+        if (clip != ClipId::FiveSecondTone) {
+            newClipRow(clip);
+        }
+    }
 }
 
 void ClipCatalogueTest::voiceClip() {

@@ -1,6 +1,7 @@
 #include "audio/ClipPlayer.h"
 
 #include "audio/ClipCatalogue.h"
+#include "tests/support/ClipNames.h"
 #include "tests/support/PulseServer.h"
 
 #include <QElapsedTimer>
@@ -16,8 +17,6 @@
 using kestrava::ClipId;
 using kestrava::test::PulseServer;
 using namespace std::chrono_literals;
-
-Q_DECLARE_METATYPE(ClipId)
 
 namespace {
 
@@ -174,15 +173,9 @@ std::vector<std::int16_t> ClipPlayerTest::recordWhile(const std::function<void()
 
 void ClipPlayerTest::eachClipIsHeardWhole_data() {
     QTest::addColumn<ClipId>("clip");
-    QTest::newRow("FemaleSelected") << ClipId::FemaleSelected;
-    QTest::newRow("MaleSelected") << ClipId::MaleSelected;
-    QTest::newRow("StartFemale") << ClipId::StartFemale;
-    QTest::newRow("StartMale") << ClipId::StartMale;
-    QTest::newRow("EndFemale") << ClipId::EndFemale;
-    QTest::newRow("EndMale") << ClipId::EndMale;
-    QTest::newRow("MoveFemale") << ClipId::MoveFemale;
-    QTest::newRow("MoveMale") << ClipId::MoveMale;
-    QTest::newRow("FiveSecondTone") << ClipId::FiveSecondTone;
+    for (ClipId clip : kestrava::allClipIds) {
+        kestrava::newClipRow(clip);
+    }
 }
 
 void ClipPlayerTest::eachClipIsHeardWhole() {

@@ -1,8 +1,11 @@
 #include "HostWindow.h"
+#include "tests/support/ClickThroughWindow.h"
+#include "tests/support/WhileModal.h"
 #include "ui/AuditionWindow.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -14,6 +17,12 @@
 using namespace kestrava;
 
 namespace {
+
+const char* const auditionWindow = "kestrava::AuditionWindow";
+
+// The tests here press no play button; nothing is to sound.
+void noSound(ClipId) {
+}
 
 template <typename T> using XcbReply = std::unique_ptr<T, decltype(&std::free)>;
 
@@ -68,9 +77,9 @@ private slots:
 void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
     bool checked = false;
-    whileOpen(
-        [] { openAudition(); },
-        [&](QDialog* window) {
+    whileModal(
+        auditionWindow, [] { openAudition(noSound); },
+        [&](QWidget* window) {
             QTRY_COMPARE(serverGeometry(window), QRect(710, 300, 500, 480));
             QCOMPARE(window->geometry(), QRect(710, 300, 500, 480));
 
@@ -100,17 +109,19 @@ void AuditionDisplayTest::hostIsActiveAgainWithItsFocus() {
     QVERIFY(QTest::qWaitForWindowActive(&host));
     host.second->setFocus();
     for (bool byEscape : {true, false}) {
-        whileOpen([] { openAudition(); },
-                  [&](QDialog* window) {
-                      QTRY_COMPARE(QApplication::activeWindow(), window);
-                      clickThroughWindow(host.button);
-                      QCOMPARE(host.clicks, 0);
-                      if (byEscape) {
-                          QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-                      } else {
-                          clickThroughWindow(window->findChild<QPushButton*>("按钮2"));
-                      }
-                  });
+        const bool opened = whileModal(
+            auditionWindow, [] { openAudition(noSound); },
+            [&](QWidget* window) {
+                QTRY_COMPARE(QApplication::activeWindow(), window);
+                clickThroughWindow(host.button);
+                QCOMPARE(host.clicks, 0);
+                if (byEscape) {
+                    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+                } else {
+                    clickThroughWindow(window->findChild<QPushButton*>("按钮2"));
+                }
+            });
+        QVERIFY(opened);
         QTRY_COMPARE(QApplication::activeWindow(), &host);
         QCOMPARE(QApplication::focusWidget(), host.second);
         QTest::keyClick(host.windowHandle(), 'x');

@@ -1,8 +1,11 @@
 #include "HostWindow.h"
 #include "audio/ClipId.h"
+#include "tests/support/ClickThroughWindow.h"
+#include "tests/support/WhileModal.h"
 #include "ui/AuditionWindow.h"
 #include "ui/PictureBox.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -15,6 +18,12 @@ using namespace kestrava;
 Q_DECLARE_METATYPE(kestrava::ClipId)
 
 namespace {
+
+const char* const auditionWindow = "kestrava::AuditionWindow";
+
+// The tests here press no play button; nothing is to sound.
+void noSound(ClipId) {
+}
 
 QPushButton* button(QWidget* window, const QString& name) {
     auto* found = window->findChild<QPushButton*>(name);
@@ -205,13 +214,14 @@ void AuditionWindowTest::closingReturnsToTheHost() {
     QCOMPARE(QApplication::focusWidget(), host.second);
 
     bool returned = false;
-    QPointer<QDialog> seen;
-    whileOpen(
+    QPointer<QWidget> seen;
+    const bool opened = whileModal(
+        auditionWindow,
         [&] {
-            openAudition();
+            openAudition(noSound);
             returned = true;
         },
-        [&](QDialog* window) {
+        [&](QWidget* window) {
             seen = window;
             QCOMPARE(focusName(), QStringLiteral("按钮1"));
 
@@ -231,6 +241,7 @@ void AuditionWindowTest::closingReturnsToTheHost() {
             }
             QVERIFY(!returned);
         });
+    QVERIFY(opened);
     QVERIFY(returned);
     QVERIFY(!seen);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -244,39 +255,42 @@ void AuditionWindowTest::closingReturnsToTheHost() {
 }
 
 void AuditionWindowTest::secondReturnClickIsHarmless() {
-    QPointer<QDialog> seen;
-    whileOpen([] { openAudition(); },
-              [&](QDialog* window) {
-                  seen = window;
-                  // Both clicks handled before the event loop gets back to the
-                  // queued destroy, as when they arrive in one batch of events.
-                  QPushButton* back = button(window, "按钮2");
-                  back->click();
-                  QVERIFY(seen);
-                  back->click();
-                  QVERIFY(seen);
-              });
+    QPointer<QWidget> seen;
+    const bool opened = whileModal(
+        auditionWindow, [] { openAudition(noSound); },
+        [&](QWidget* window) {
+            seen = window;
+            // Both clicks handled before the event loop gets back to the
+            // queued destroy, as when they arrive in one batch of events.
+            QPushButton* back = button(window, "按钮2");
+            back->click();
+            QVERIFY(seen);
+            back->click();
+            QVERIFY(seen);
+        });
+    QVERIFY(opened);
     QVERIFY(!seen);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(QApplication::topLevelWidgets().size(), 0);
 }
 
 void AuditionWindowTest::secondOpeningStartsFresh() {
-    whileOpen([] { openAudition(); },
-              [](QDialog* window) {
-                  QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
-                  QCOMPARE(focusName(), QStringLiteral("按钮6"));
-                  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-              });
-    bool opened = false;
-    whileOpen([] { openAudition(); },
-              [&](QDialog* window) {
-                  opened = true;
-                  QCOMPARE(focusName(), QStringLiteral("按钮1"));
-                  QVERIFY(window->isVisible());
-                  QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
-              });
-    QVERIFY(opened);
+    const bool openedFirst = whileModal(
+        auditionWindow, [] { openAudition(noSound); },
+        [](QWidget* window) {
+            QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(focusName(), QStringLiteral("按钮6"));
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        });
+    QVERIFY(openedFirst);
+    const bool openedAgain = whileModal(
+        auditionWindow, [] { openAudition(noSound); },
+        [](QWidget* window) {
+            QCOMPARE(focusName(), QStringLiteral("按钮1"));
+            QVERIFY(window->isVisible());
+            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+        });
+    QVERIFY(openedAgain);
 }
 
 void AuditionWindowTest::pictureIsStretchedOverTheBox() {

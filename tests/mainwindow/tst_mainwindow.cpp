@@ -3,6 +3,8 @@
 #include "exam/ExamContext.h"
 #include "exam/ExamControls.h"
 #include "exam/ExamState.h"
+#include "tests/support/ClickThroughWindow.h"
+#include "tests/support/WhileModal.h"
 #include "ui/BannerLabel.h"
 #include "ui/CaptionLabel.h"
 #include "ui/MainWindow.h"
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -51,22 +52,15 @@ QString controlText(const QWidget* widget) {
     return QStringLiteral("<unknown kind>");
 }
 
-// Runs `inspect` on the modal box as soon as it is up, then closes it with
-// Enter sent to the box's own window.
-void whenModalBoxShown(std::function<void(QMessageBox*)> inspect) {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, inspect] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        poll->stop();
-        poll->deleteLater();
+// Runs `inspect` on the modal box that `open` shows, then closes it with
+// Enter sent to the box's own window. True if a box came up.
+bool whileMessageBox(const std::function<void()>& open,
+                     const std::function<void(QMessageBox*)>& inspect) {
+    return whileModal("QMessageBox", open, [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
         inspect(box);
         QTest::keyClick(box->windowHandle(), Qt::Key_Return);
     });
-    poll->start();
 }
 
 } // namespace
@@ -102,14 +96,6 @@ private:
     QByteArray focusedName() {
         QWidget* focused = m_window->focusWidget();
         return focused == nullptr ? QByteArray() : focused->objectName().toUtf8();
-    }
-    void clickIndicator(QRadioButton* radio) {
-        QStyleOptionButton option;
-        option.initFrom(radio);
-        const QRect indicator =
-            radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
-        QTest::mouseClick(handle(), Qt::LeftButton, {},
-                          radio->mapTo(m_window.get(), indicator.center()));
     }
 
 private slots:
@@ -420,12 +406,14 @@ private slots:
         focus("按钮1");
         QString caption;
         QString text;
-        whenModalBoxShown([&](QMessageBox* box) {
-            caption = box->windowTitle();
-            text = box->text();
-            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-        });
-        controls().refuseTableCount();
+        const bool shown =
+            whileMessageBox([&] { controls().refuseTableCount(); },
+                            [&](QMessageBox* box) {
+                                caption = box->windowTitle();
+                                text = box->text();
+                                QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+                            });
+        QVERIFY(shown);
         QCOMPARE(caption, QStringLiteral("提示"));
         QCOMPARE(text, QStringLiteral("考试桌数不能超过100000桌．"));
         QCOMPARE(focusedName(), QByteArray("编辑框2"));
@@ -439,20 +427,18 @@ private slots:
         QString text;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QList<QAbstractButton*> buttons;
-        whenModalBoxShown([&](QMessageBox* box) {
-            shown = box;
-            caption = box->windowTitle();
-            text = box->text();
-            icon = box->icon();
-            buttons = box->buttons();
-            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
-            QCOMPARE(box->parentWidget(), nullptr);
-            // The main window takes no click while the message is up.
-            QPushButton* start = control<QPushButton>("按钮1");
-            QTest::mouseClick(handle(), Qt::LeftButton, {},
-                              start->mapTo(m_window.get(), start->rect().center()));
-        });
-        usage->trigger();
+        whileMessageBox([&] { usage->trigger(); },
+                        [&](QMessageBox* box) {
+                            shown = box;
+                            caption = box->windowTitle();
+                            text = box->text();
+                            icon = box->icon();
+                            buttons = box->buttons();
+                            QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+                            QCOMPARE(box->parentWidget(), nullptr);
+                            // The main window takes no click while the message is up.
+                            clickThroughWindow(control<QPushButton>("按钮1"));
+                        });
         QVERIFY(shown != nullptr);
         QCOMPARE(caption, QStringLiteral("使用说明"));
         const QStringList lines = text.split(QStringLiteral("\r\n"));

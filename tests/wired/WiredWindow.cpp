@@ -1,47 +1,16 @@
 #include "WiredWindow.h"
 
+#include "tests/support/ClickThroughWindow.h"
+#include "tests/support/ClipNames.h"
 #include "ui/CaptionLabel.h"
 #include "ui/MainWindow.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
-#include <QRadioButton>
-#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
 namespace kestrava {
-
-namespace {
-
-const char* clipName(ClipId clip) {
-    switch (clip) {
-    case ClipId::FemaleSelected:
-        return "FemaleSelected";
-    case ClipId::MaleSelected:
-        return "MaleSelected";
-    case ClipId::StartFemale:
-        return "StartFemale";
-    case ClipId::StartMale:
-        return "StartMale";
-    case ClipId::EndFemale:
-        return "EndFemale";
-    case ClipId::EndMale:
-        return "EndMale";
-    case ClipId::MoveFemale:
-        return "MoveFemale";
-    case ClipId::MoveMale:
-        return "MoveMale";
-    case ClipId::FiveSecondTone:
-        return "FiveSecondTone";
-    }
-    return "?";
-}
-
-} // namespace
 
 WiredWindow::WiredWindow() {
     m_window = std::make_unique<MainWindow>(
@@ -84,26 +53,12 @@ QString WiredWindow::totalCaption() {
     return static_cast<CaptionLabel*>(control("倒计时标签"))->text();
 }
 
-void WiredWindow::click(QWidget* widget) {
-    QTest::mouseClick(handle(), Qt::LeftButton, {},
-                      widget->mapTo(m_window.get(), widget->rect().center()));
-}
-
-void WiredWindow::clickIndicator(QRadioButton* radio) {
-    QStyleOptionButton option;
-    option.initFrom(radio);
-    const QRect indicator =
-        radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
-    QTest::mouseClick(handle(), Qt::LeftButton, {},
-                      radio->mapTo(m_window.get(), indicator.center()));
-}
-
 void WiredWindow::key(int key) {
     QTest::keyClick(handle(), Qt::Key(key));
 }
 
 void WiredWindow::typeInto(const char* editBox, const QString& text) {
-    click(control(editBox));
+    clickThroughWindow(control(editBox));
     QTest::keyClick(handle(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(handle(), Qt::Key_Delete);
     for (const QChar character : text) {
@@ -145,7 +100,7 @@ bool WiredWindow::tick() {
 }
 
 QString request(ClipId clip, const QString& countdownCaption) {
-    return QStringLiteral("%1 @ %2").arg(QString::fromLatin1(clipName(clip)), countdownCaption);
+    return QStringLiteral("%1 @ %2").arg(clipName(clip), countdownCaption);
 }
 
 QString countdownAt(int r) {
@@ -175,45 +130,6 @@ QStringList changedControls(const EnabledSnapshot& before, const EnabledSnapshot
     }
     changed.sort();
     return changed;
-}
-
-void whileModal(const char* className, const std::function<void()>& open,
-                const std::function<void(QWidget*)>& inside) {
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->inherits(className) || !modal->isVisible()) {
-            return;
-        }
-        poll.stop();
-        if (!QTest::qWaitForWindowActive(modal)) {
-            QTest::qFail("modal window not active", __FILE__, __LINE__);
-        }
-        const QPointer<QWidget> guard = modal;
-        inside(modal);
-        if (QTest::currentTestFailed() && guard) {
-            guard->close();
-        }
-    });
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            modal->close();
-            QTest::qFail("the modal window was still open", __FILE__, __LINE__);
-        }
-    });
-    poll.start();
-    watchdog.start(15000);
-    open();
-    poll.stop();
-}
-
-void clickInItsWindow(QAbstractButton* button) {
-    QWidget* window = button->window();
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
-                      button->mapTo(window, button->rect().center()));
 }
 
 } // namespace kestrava

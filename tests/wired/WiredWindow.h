@@ -4,12 +4,9 @@
 #include "exam/ExamState.h"
 
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <vector>
 
-class QAbstractButton;
-class QRadioButton;
 class QTimer;
 class QWidget;
 class QWindow;
@@ -39,9 +36,7 @@ public:
     QString countdownCaption();
     QString totalCaption();
 
-    // Input as a user gives it, through the main window's handle.
-    void click(QWidget* widget);
-    void clickIndicator(QRadioButton* radio);
+    // Keys as a user gives them, through the main window's handle.
     void key(int key);
     // Replaces the text of an edit box by typing, as a user would.
     void typeInto(const char* editBox, const QString& text);
@@ -73,15 +68,5 @@ QString countdownAt(int r);
 using EnabledSnapshot = std::vector<std::pair<QWidget*, bool>>;
 EnabledSnapshot enabledControls(QWidget* window);
 QStringList changedControls(const EnabledSnapshot& before, const EnabledSnapshot& after);
-
-// Runs `inside` with the modal window as soon as one of the given class is up
-// (polled from the nested loop that shows it), then lets `open` return. A
-// window still open after a failed check is closed, and a watchdog closes
-// one that stays open, so that a fault shows as a failure, not as a hang.
-void whileModal(const char* className, const std::function<void()>& open,
-                const std::function<void(QWidget*)>& inside);
-
-// Clicks `button` through the handle of the window it is in.
-void clickInItsWindow(QAbstractButton* button);
 
 } // namespace kestrava

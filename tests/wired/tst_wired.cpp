@@ -2,6 +2,8 @@
 // the program wires them: input through the window handles, ticks as the
 // timer's own events, and every requested clip recorded with 标签7 at the time.
 #include "WiredWindow.h"
+#include "tests/support/ClickThroughWindow.h"
+#include "tests/support/WhileModal.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -97,14 +99,14 @@ private slots:
         QFETCH(bool, chooseMale);
         QFETCH(QStringList, expectedRequests);
         if (chooseMale) {
-            wired().clickIndicator(radio("单选框2"));
+            clickIndicator(radio("单选框2"));
         }
         const EnabledSnapshot before = enabledControls(&wired().window());
         for (const QString& name : lockedByStart) {
             QVERIFY2(ownEnabled(control(name.toUtf8().constData())), qPrintable(name));
         }
 
-        wired().click(control("按钮1"));
+        clickThroughWindow(control("按钮1"));
 
         QCOMPARE(changedControls(before, enabledControls(&wired().window())), lockedByStart);
         for (const QString& name : lockedByStart) {
@@ -158,14 +160,14 @@ private slots:
         wired().typeInto("编辑框1", secondsPerTable);
         wired().typeInto("编辑框2", tableCount);
         if (chooseMale) {
-            wired().clickIndicator(radio("单选框2"));
+            clickIndicator(radio("单选框2"));
         }
         const ClipId start = chooseMale ? ClipId::StartMale : ClipId::StartFemale;
 
         for (int exam = 1; exam <= 2; ++exam) {
             wired().forgetRequests();
             const QString countdownBefore = wired().countdownCaption();
-            wired().click(control("按钮1"));
+            clickThroughWindow(control("按钮1"));
             QCOMPARE(wired().requests(), QStringList{request(start, countdownBefore)});
             QCOMPARE(wired().totalCaption(), QStringLiteral("考试总时间：%1秒").arg(total));
             // Rebuilt, not added to: the same boundaries every time.
@@ -187,7 +189,7 @@ private slots:
     void noTickAfterTheEnd() {
         wired().typeInto("编辑框1", QStringLiteral("1"));
         wired().typeInto("编辑框2", QStringLiteral("2"));
-        wired().click(control("按钮1"));
+        clickThroughWindow(control("按钮1"));
         QVERIFY(wired().tick());
         QVERIFY(wired().tick());
         QVERIFY(!wired().tick());
@@ -232,7 +234,7 @@ private slots:
                                           {"Down", Qt::Key_Down}};
         for (const QString& step : steps) {
             if (step.startsWith(QStringLiteral("click "))) {
-                wired().clickIndicator(radio(step.mid(6).toUtf8().constData()));
+                clickIndicator(radio(step.mid(6).toUtf8().constData()));
             } else {
                 wired().key(keys.at(step));
             }
@@ -263,7 +265,7 @@ private slots:
 
         bool boxSeen = false;
         whileModal(
-            "QMessageBox", [&] { wired().click(control("按钮1")); },
+            "QMessageBox", [&] { clickThroughWindow(control("按钮1")); },
             [&](QWidget* modal) {
                 boxSeen = true;
                 auto* box = qobject_cast<QMessageBox*>(modal);
@@ -277,7 +279,7 @@ private slots:
                 QCOMPARE(wired().countdownCaption(), layoutCountdown);
                 QVERIFY(wired().requests().isEmpty());
                 QVERIFY(!wired().clock()->isActive());
-                clickInItsWindow(box->buttons().first());
+                clickThroughWindow(box->buttons().first());
             });
         QCOMPARE(boxSeen, refused);
 
@@ -311,7 +313,7 @@ private slots:
     void usageMessageOverARunningExam() {
         wired().typeInto("编辑框1", QStringLiteral("6"));
         wired().typeInto("编辑框2", QStringLiteral("2"));
-        wired().click(control("按钮1"));
+        clickThroughWindow(control("按钮1"));
         wired().forgetRequests();
 
         bool boxSeen = false;
@@ -338,7 +340,7 @@ private slots:
                 wired().key(Qt::Key_Escape);
                 QVERIFY(wired().window().isVisible());
                 QCOMPARE(QApplication::activeModalWidget(), box);
-                clickInItsWindow(box->buttons().first());
+                clickThroughWindow(box->buttons().first());
             });
         QVERIFY(boxSeen);
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -391,13 +393,13 @@ private slots:
         wired().typeInto("编辑框1", secondsPerTable);
         wired().typeInto("编辑框2", tableCount);
         if (ticksBefore >= 0) {
-            wired().click(control("按钮1"));
+            clickThroughWindow(control("按钮1"));
             for (int i = 0; i < ticksBefore; ++i) {
                 QVERIFY(wired().tick());
             }
         }
         if (!focusBefore.isEmpty()) {
-            wired().click(control(focusBefore.constData()));
+            clickThroughWindow(control(focusBefore.constData()));
         }
         QWidget* const focusedBefore = QApplication::focusWidget();
         if (focusBefore.isEmpty()) {
@@ -425,8 +427,8 @@ private slots:
                 // The main window takes no clicks or keys meanwhile, not even
                 // on the controls the end of the exam has unlocked.
                 const bool maleBefore = radio("单选框2")->isChecked();
-                wired().click(control("按钮1"));
-                wired().clickIndicator(radio("单选框2"));
+                clickThroughWindow(control("按钮1"));
+                clickIndicator(radio("单选框2"));
                 wired().key(Qt::Key_Escape);
                 QCOMPARE(wired().requests(), requestsInside);
                 QCOMPARE(radio("单选框2")->isChecked(), maleBefore);
@@ -436,7 +438,7 @@ private slots:
                 if (byEscape) {
                     QTest::keyClick(audition->windowHandle(), Qt::Key_Escape);
                 } else {
-                    clickInItsWindow(audition->findChild<QPushButton*>(QStringLiteral("按钮2")));
+                    clickThroughWindow(audition->findChild<QPushButton*>(QStringLiteral("按钮2")));
                 }
             });
         QVERIFY(opened);
@@ -450,10 +452,38 @@ private slots:
         if (endsInside) {
             // Unlocked for real: the next exam starts from the window.
             wired().forgetRequests();
-            wired().click(control("按钮1"));
+            clickThroughWindow(control("按钮1"));
             QCOMPARE(wired().requests(), QStringList{request(ClipId::StartFemale, countdownAt(0))});
             QVERIFY(wired().clock()->isActive());
         }
+    }
+
+    // The audition window opened from the menu sounds its clips through the
+    // play function the main window was built with.
+    void auditionPlaysThroughTheWindowsPlayFunction_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<ClipId>("clip");
+        QTest::newRow("按钮1") << QStringLiteral("按钮1") << ClipId::StartFemale;
+        QTest::newRow("按钮7") << QStringLiteral("按钮7") << ClipId::EndMale;
+        QTest::newRow("按钮9") << QStringLiteral("按钮9") << ClipId::FiveSecondTone;
+    }
+    void auditionPlaysThroughTheWindowsPlayFunction() {
+        QFETCH(QString, button);
+        QFETCH(ClipId, clip);
+        const QStringList expected{request(clip, layoutCountdown)};
+        const bool opened = whileModal(
+            "kestrava::AuditionWindow", [&] { wired().chooseMenuItem(QStringLiteral("试听效果")); },
+            [&](QWidget* audition) {
+                QVERIFY(wired().requests().isEmpty());
+                auto* play = audition->findChild<QPushButton*>(button);
+                QVERIFY(play != nullptr);
+                clickThroughWindow(play);
+                QCOMPARE(wired().requests(), expected);
+                QVERIFY(audition->isVisible());
+                QTest::keyClick(audition->windowHandle(), Qt::Key_Escape);
+            });
+        QVERIFY(opened);
+        QCOMPARE(wired().requests(), expected);
     }
 
     // Clicks on every control and the keys a user might try on each: none
@@ -471,9 +501,9 @@ private slots:
         for (const char* name : {"标签1", "分组框1", "编辑框1", "编辑框2", "分组框2", "透明标签1",
                                  "倒计时标签", "标签7", "单选框1", "单选框2", "按钮1"}) {
             if (auto* button = qobject_cast<QRadioButton*>(control(name))) {
-                wired().clickIndicator(button);
+                clickIndicator(button);
             } else {
-                wired().click(control(name));
+                clickThroughWindow(control(name));
             }
             for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_F1, Qt::Key_Space,
                                   Qt::Key_Tab, Qt::Key_Right}) {

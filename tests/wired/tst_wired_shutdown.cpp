@@ -3,6 +3,7 @@
 #include "WiredWindow.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamState.h"
+#include "tests/support/ClickThroughWindow.h"
 #include "ui/EventGate.h"
 #include "ui/MainWindow.h"
 
@@ -46,7 +47,7 @@ private slots:
         auto wired = std::make_unique<WiredWindow>();
         wired->typeInto("编辑框1", QStringLiteral("6"));
         wired->typeInto("编辑框2", QStringLiteral("1"));
-        wired->click(wired->control("按钮1"));
+        clickThroughWindow(wired->control("按钮1"));
         // Up to the second before the end, where every tick would sound.
         for (int i = 0; i < 5; ++i) {
             QVERIFY(wired->tick());
@@ -60,7 +61,7 @@ private slots:
         QVERIFY(wired->tick());
         QCOMPARE(wired->countdownCaption(), countdownAt(1));
         QCOMPARE(wired->state().remainingSeconds, 1);
-        wired->clickIndicator(qobject_cast<QRadioButton*>(wired->control("单选框2")));
+        clickIndicator(qobject_cast<QRadioButton*>(wired->control("单选框2")));
         wired->window().menuBar()->actions()[0]->menu()->actions()[2]->trigger();
         QVERIFY(wired->requests().isEmpty());
         QVERIFY(wired->exitCodes().empty());

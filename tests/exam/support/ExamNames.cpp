@@ -1,29 +1,11 @@
 #include "tests/exam/support/ExamNames.h"
 
+#include "tests/support/ClipNames.h"
+
 namespace kestrava {
 
 QString nameOf(ClipId clip) {
-    switch (clip) {
-    case ClipId::FemaleSelected:
-        return QStringLiteral("FemaleSelected");
-    case ClipId::MaleSelected:
-        return QStringLiteral("MaleSelected");
-    case ClipId::StartFemale:
-        return QStringLiteral("StartFemale");
-    case ClipId::StartMale:
-        return QStringLiteral("StartMale");
-    case ClipId::EndFemale:
-        return QStringLiteral("EndFemale");
-    case ClipId::EndMale:
-        return QStringLiteral("EndMale");
-    case ClipId::MoveFemale:
-        return QStringLiteral("MoveFemale");
-    case ClipId::MoveMale:
-        return QStringLiteral("MoveMale");
-    case ClipId::FiveSecondTone:
-        return QStringLiteral("FiveSecondTone");
-    }
-    return QStringLiteral("unknown clip");
+    return clipName(clip);
 }
 
 QString nameOf(Caption caption) {
