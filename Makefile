@@ -49,11 +49,13 @@ bench-long: deps-test build
 	sh bench/report.sh --long $(BUILD_DIR)
 
 # The clip player's tests again, under ThreadSanitizer; only that test is
-# built. -nocrashhandler keeps out QtTest's watchdog thread, whose waits
-# inside the uninstrumented Qt library TSan cannot follow.
+# built. Qt and libpulse are not instrumented: their own accesses are left
+# out (ignore_noninstrumented_modules), since TSan cannot see the
+# synchronisation inside them, e.g. QtTest's watchdog thread being joined.
+# -nocrashhandler keeps QtTest's signal handlers out of the way.
 sanitize-thread: deps-test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
 	cmake --build build-tsan -j$(JOBS) --target clip_player_test
-	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1 \
+	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1:ignore_noninstrumented_modules=1 \
 	  ./build-tsan/tests/audio/clip_player_test -nocrashhandler
