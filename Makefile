@@ -56,6 +56,6 @@ bench-long: deps-test build
 sanitize-thread: deps-test
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
-	cmake --build build-tsan -j$(JOBS) --target clip_player_test
+	cmake --build build-tsan -j$(JOBS) --target tst_clip_player
 	TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp:halt_on_error=1:ignore_noninstrumented_modules=1 \
-	  ./build-tsan/tests/audio/clip_player_test -nocrashhandler
+	  ./build-tsan/tests/audio/tst_clip_player -nocrashhandler

@@ -231,4 +231,4 @@ void TestNumberConversions::joinTextsConcatenatesInOrder() {
 }
 
 QTEST_APPLESS_MAIN(TestNumberConversions)
-#include "TestNumberConversions.moc"
+#include "tst_number_conversions.moc"

@@ -133,4 +133,4 @@ void TestExamPlan::releaseGivesTheListBack() {
 }
 
 QTEST_APPLESS_MAIN(TestExamPlan)
-#include "TestExamPlan.moc"
+#include "tst_exam_plan.moc"

@@ -83,4 +83,4 @@ void TestPromptSchedule::promptForSecond() {
 }
 
 QTEST_APPLESS_MAIN(TestPromptSchedule)
-#include "TestPromptSchedule.moc"
+#include "tst_prompt_schedule.moc"

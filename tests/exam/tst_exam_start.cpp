@@ -174,4 +174,4 @@ void TestExamStart::announcerFollowsTheFemaleRadio() {
 }
 
 QTEST_APPLESS_MAIN(TestExamStart)
-#include "TestExamStart.moc"
+#include "tst_exam_start.moc"

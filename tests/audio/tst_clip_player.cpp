@@ -389,4 +389,4 @@ void ClipPlayerTest::frozenServerNeverBlocks() {
 }
 
 QTEST_APPLESS_MAIN(ClipPlayerTest)
-#include "ClipPlayerTest.moc"
+#include "tst_clip_player.moc"

@@ -290,4 +290,4 @@ private slots:
 };
 
 QTEST_APPLESS_MAIN(AnalysisTest)
-#include "AnalysisTest.moc"
+#include "tst_e2e_analysis.moc"

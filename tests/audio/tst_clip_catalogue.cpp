@@ -210,4 +210,4 @@ void ClipCatalogueTest::startAnnouncementsAreTwoRecordings() {
 }
 
 QTEST_APPLESS_MAIN(ClipCatalogueTest)
-#include "ClipCatalogueTest.moc"
+#include "tst_clip_catalogue.moc"

@@ -201,4 +201,4 @@ void TestCountdownTick::countWrapsAtTheBottomOfTheRange() {
 }
 
 QTEST_APPLESS_MAIN(TestCountdownTick)
-#include "TestCountdownTick.moc"
+#include "tst_countdown_tick.moc"

@@ -323,4 +323,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ListeningTest)
-#include "ListeningTest.moc"
+#include "tst_e2e_listening.moc"
