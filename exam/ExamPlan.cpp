@@ -28,6 +28,9 @@ void computePlan(ExamContext& exam) {
     const ExamControls& controls = exam.controls;
 
     state.tableBoundaries.clear();
+    // Each box is read and converted once: nothing can change its text while
+    // the plan is built, and a long pasted text would otherwise be folded
+    // again for every one of up to a hundred thousand boundaries.
     const std::int32_t secondsPerTable = settingValue(controls, Setting::SecondsPerTable);
     const std::int32_t tableCount = settingValue(controls, Setting::TableCount);
     state.remainingSeconds = product(secondsPerTable, tableCount);
@@ -35,10 +38,8 @@ void computePlan(ExamContext& exam) {
         Caption::ExamTotal,
         joinTexts({u"考试总时间：", integerToText(state.remainingSeconds), u"秒"}));
 
-    const std::int32_t passes = settingValue(controls, Setting::TableCount);
-    for (std::int32_t k = 1; k <= passes; ++k) {
-        const std::int32_t markStep = settingValue(controls, Setting::SecondsPerTable);
-        state.tableBoundaries.push_back(product(markStep, k));
+    for (std::int32_t k = 1; k <= tableCount; ++k) {
+        state.tableBoundaries.push_back(product(secondsPerTable, k));
     }
 }
 

@@ -21,6 +21,7 @@ private slots:
     void planFollowsTheSettings_data();
     void planFollowsTheSettings();
     void oversizedProductsWrapTo32Bits();
+    void longPastedSecondsGiveTheSamePlanAsTheirNumber();
     void secondPlanIsRebuiltFromEmpty();
     void planReadsTheBoxesAfresh();
     void planWritesOnlyTheTotalCaption();
@@ -95,6 +96,33 @@ void TestExamPlan::oversizedProductsWrapTo32Bits() {
     QCOMPARE(list[42948], -67296);      // k = 42949: 4294900000 - 2^32
     QCOMPARE(list[42949], 32704);       // k = 42950: 4295000000 - 2^32
     QCOMPARE(list.back(), 1410065408);
+}
+
+void TestExamPlan::longPastedSecondsGiveTheSamePlanAsTheirNumber() {
+    // "6" and then 49,999 characters that end the number, full-width forms
+    // among them, over the largest table count the start button allows.
+    QString pasted = QStringLiteral("6");
+    while (pasted.size() < 50000)
+        pasted += QStringLiteral(u"秒，ａ　Ｚ");
+    pasted.truncate(50000);
+    const QString tables = QStringLiteral("100000");
+
+    ExamRig typedRig;
+    typedRig.controls.texts[Setting::SecondsPerTable] = QStringLiteral("6");
+    typedRig.controls.texts[Setting::TableCount] = tables;
+    computePlan(typedRig.context);
+    ExamRig pastedRig;
+    pastedRig.controls.texts[Setting::SecondsPerTable] = pasted;
+    pastedRig.controls.texts[Setting::TableCount] = tables;
+    computePlan(pastedRig.context);
+
+    QCOMPARE(pastedRig.state.remainingSeconds, 600000);
+    QCOMPARE(pastedRig.controls.captions[Caption::ExamTotal],
+             QStringLiteral(u"考试总时间：600000秒"));
+    QCOMPARE(pastedRig.state.tableBoundaries.size(), 100000u);
+    QCOMPARE(pastedRig.state.tableBoundaries.back(), 600000);
+    QVERIFY(pastedRig.state.tableBoundaries == typedRig.state.tableBoundaries);
+    QCOMPARE(pastedRig.journal, typedRig.journal);
 }
 
 void TestExamPlan::secondPlanIsRebuiltFromEmpty() {
