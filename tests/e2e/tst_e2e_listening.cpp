@@ -2,7 +2,8 @@
 // manager, driven by real keys and clicks, heard through its own sound server.
 // Everything it plays is recorded and the clips are found in the recording by
 // correlation; timings are compared with the exam's schedule, counted from
-// the moment the start announcement is heard.
+// the moment the start announcement is heard. The main case is heard through
+// PulseAudio and through PipeWire's PulseAudio service, as on a desktop.
 #include "tests/e2e/ClipDetection.h"
 #include "tests/e2e/Desktop.h"
 #include "tests/e2e/ExpectedPrompts.h"
@@ -10,6 +11,7 @@
 #include "tests/e2e/Resampling.h"
 #include "tests/e2e/SoundActivity.h"
 #include "tests/e2e/WaveDecoding.h"
+#include "tests/support/PipeWireServer.h"
 #include "tests/support/PulseServer.h"
 
 #include <QFile>
@@ -23,6 +25,8 @@
 using namespace kestrava::e2e;
 
 namespace {
+
+enum class ServerKind { PulseAudio, PipeWire };
 
 constexpr double tolerance = 0.050;    // seconds either side of a due second
 constexpr float matchThreshold = 0.6f; // normalised correlation of a heard clip
@@ -84,10 +88,14 @@ QString joined(const std::vector<std::string>& lines) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(ServerKind)
+
 class ListeningTest : public QObject {
     Q_OBJECT
 
-    kestrava::test::PulseServer server_;
+    kestrava::test::PulseServer pulseAudio_;
+    kestrava::test::PipeWireServer pipeWire_; // started by the first case that asks for it
+    kestrava::test::SoundServer* server_ = &pulseAudio_; // what the running case hears
     std::size_t firstFrame_ = 0;
     std::vector<ReferenceClip> clips_;
     QProcess program_;
@@ -95,9 +103,9 @@ class ListeningTest : public QObject {
 
     // Starts the recording, then the program, and waits for its main window.
     void launch() {
-        firstFrame_ = server_.frameCount();
+        firstFrame_ = server_->frameCount();
         auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("PULSE_SERVER", QString::fromUtf8(server_.address()));
+        environment.insert("PULSE_SERVER", QString::fromUtf8(server_->address()));
         program_.setProcessEnvironment(environment);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(KESTRAVA_PROGRAM, {});
@@ -147,10 +155,10 @@ class ListeningTest : public QObject {
 
     // Everything the sink played since the program was started, as heard.
     Listening listen() {
-        const bool complete = server_.catchUp(std::chrono::milliseconds(300));
-        const auto frames = server_.samples(firstFrame_, server_.frameCount());
-        const auto recording = resample(mixToMono(frames, kestrava::test::PulseServer::channels,
-                                                  kestrava::test::PulseServer::rate),
+        const bool complete = server_->catchUp(std::chrono::milliseconds(300));
+        const auto frames = server_->samples(firstFrame_, server_->frameCount());
+        const auto recording = resample(mixToMono(frames, kestrava::test::SoundServer::channels,
+                                                  kestrava::test::SoundServer::rate),
                                         analysisRate);
         return {complete, detectClips(recording, clips_, matchThreshold),
                 audibleIntervals(recording, audibleDbfs, 0.01)};
@@ -172,7 +180,7 @@ class ListeningTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(server_.start(), "the private sound server did not start");
+        QVERIFY2(pulseAudio_.start(), "the private PulseAudio server did not start");
         for (const auto& [name, fileName] : clipFiles) {
             QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/%1.wav").arg(fileName));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
@@ -189,9 +197,22 @@ private slots:
             program_.kill();
             program_.waitForFinished();
         }
+        server_ = &pulseAudio_; // every case hears PulseAudio unless it asks otherwise
+    }
+
+    void femaleExamOfTwoTables_data() {
+        QTest::addColumn<ServerKind>("server");
+        QTest::newRow("pulseaudio") << ServerKind::PulseAudio;
+        QTest::newRow("pipewire") << ServerKind::PipeWire;
     }
 
     void femaleExamOfTwoTables() {
+        QFETCH(ServerKind, server);
+        if (server == ServerKind::PipeWire) {
+            QVERIFY2(pipeWire_.running() || pipeWire_.start(),
+                     "the private PipeWire did not start");
+            server_ = &pipeWire_;
+        }
         launch();
         enterSettings(6, 2);
         desktop::pressKeys({"space"});
