@@ -3,8 +3,8 @@
 # measured, the figure, the target and the verdict. Each benchmark marks its
 # rows with lines "@bench<TAB>what<TAB>figure<TAB>target<TAB>verdict"; its
 # full output is kept in build/bench/logs/NAME.log.
-#   bench/report.sh [build-dir]          start-up, playback, tick, exam CPU,
-#                                        exam start
+#   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
+#                                        PipeWire, tick, exam CPU, exam start
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,6 +42,7 @@ if [ -n "$long" ]; then
 else
     run startup 150 sh "$root/bench/startup.sh" "$build"
     run playback 150 "$build/bench/playback"
+    run playback-pipewire 180 "$build/bench/playback-pipewire"
     run tick 60 "$build/bench/tick"
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"
     run exam-start 120 "$build/bench/exam-start"

@@ -1,0 +1,214 @@
+// Prints how the clip player sounds on PipeWire's PulseAudio service
+// (pipewire-pulse, what a Debian desktop runs), against a private PipeWire:
+// the onset of the tone at the sink, and the silent gaps inside tones played
+// while a busy loop keeps both cores loaded.
+#include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayer.h"
+#include "tests/support/PipeWireServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using kestrava::ClipId;
+using kestrava::test::PipeWireServer;
+using namespace std::chrono_literals;
+using Ms = std::chrono::duration<double, std::milli>;
+
+namespace {
+
+constexpr int onsetPlays = 60;
+constexpr int loadedPlays = 100;
+// Loud: above -40 dBFS. Silent: within -54 dBFS of zero, which the tone
+// (417 Hz, peak -22 dBFS) never is for more than 6 samples in a row before
+// it fades out, so a quiet run of a millisecond inside it is a gap.
+constexpr int loudLevel = 328;
+constexpr int silentLevel = 64;
+constexpr std::size_t shortestGap = PipeWireServer::rate / 1000;
+
+struct Spread {
+    double median;
+    double max;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+// The left channel of interleaved stereo samples.
+std::vector<int> leftOf(const std::vector<std::int16_t>& frames) {
+    std::vector<int> left;
+    for (std::size_t i = 0; i < frames.size(); i += 2) {
+        left.push_back(frames[i]);
+    }
+    return left;
+}
+
+// The tone's image as the left channel of its frames.
+std::vector<int> toneFrames() {
+    const auto image = kestrava::clipImage(ClipId::FiveSecondTone);
+    std::vector<int> left;
+    for (std::size_t at = 44; at + 1 < image.size(); at += 4) {
+        left.push_back(static_cast<std::int16_t>(std::to_integer<int>(image[at]) |
+                                                 std::to_integer<int>(image[at + 1]) << 8));
+    }
+    return left;
+}
+
+std::optional<std::size_t> firstLoud(const std::vector<int>& left) {
+    const auto loud =
+        std::find_if(left.begin(), left.end(), [](int s) { return std::abs(s) > loudLevel; });
+    return loud == left.end() ? std::nullopt
+                              : std::optional<std::size_t>(std::size_t(loud - left.begin()));
+}
+
+// The silent runs of at least shortestGap frames between the first and the
+// last loud sample, by their lengths in frames.
+std::vector<std::size_t> gapsInside(const std::vector<int>& left) {
+    const auto first = firstLoud(left);
+    if (!first) {
+        return {};
+    }
+    const auto last =
+        std::find_if(left.rbegin(), left.rend(), [](int s) { return std::abs(s) > loudLevel; });
+    const std::size_t end = left.size() - std::size_t(last - left.rbegin());
+    std::vector<std::size_t> gaps;
+    std::size_t run = 0;
+    for (std::size_t i = *first; i < end; ++i) {
+        if (std::abs(left[i]) <= silentLevel) {
+            ++run;
+            continue;
+        }
+        if (run >= shortestGap) {
+            gaps.push_back(run);
+        }
+        run = 0;
+    }
+    return gaps;
+}
+
+// Plays the tone once and returns the recording from the call on, up to
+// 300 ms of silence after its last loud sample: a late tone must not fall
+// into the next play's recording, where the quiet between two tones would
+// pass for a gap.
+std::vector<int> playAndRecord(PipeWireServer& server, PipeWireServer::Clock::time_point& called,
+                               std::size_t& mark) {
+    constexpr std::size_t settled = 3 * PipeWireServer::rate / 10;
+    mark = server.frameCount();
+    called = PipeWireServer::Clock::now();
+    kestrava::playClip(ClipId::FiveSecondTone);
+    const auto deadline = called + 3s;
+    std::vector<int> heard;
+    while (PipeWireServer::Clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        heard = leftOf(server.samples(mark, server.frameCount()));
+        const auto last = std::find_if(heard.rbegin(), heard.rend(),
+                                       [](int s) { return std::abs(s) > loudLevel; });
+        if (last != heard.rend() && std::size_t(last - heard.rbegin()) >= settled) {
+            break;
+        }
+    }
+    return heard;
+}
+
+} // namespace
+
+int main() {
+    PipeWireServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "playback-pipewire: could not start a private PipeWire\n");
+        return 1;
+    }
+    setenv("PULSE_SERVER", server.address().constData(), 1);
+    // The count is only worth something if the tone has no gap of its own
+    // and a millisecond cut out of its middle is found.
+    const std::vector<int> tone = toneFrames();
+    std::vector<int> cut = tone;
+    std::fill_n(cut.begin() + std::ptrdiff_t(cut.size() / 3), shortestGap, 0);
+    if (!gapsInside(tone).empty() || gapsInside(cut).size() != 1) {
+        std::fprintf(stderr, "playback-pipewire: the gap count does not work on the tone\n");
+        return 1;
+    }
+    const double leadMs = 1000.0 * double(*firstLoud(tone)) / PipeWireServer::rate;
+    {
+        PipeWireServer::Clock::time_point called;
+        std::size_t mark = 0;
+        playAndRecord(server, called, mark); // warm-up
+    }
+
+    std::vector<double> onsetMs;
+    std::vector<double> recorderDelayMs;
+    for (int i = 0; i < onsetPlays; ++i) {
+        PipeWireServer::Clock::time_point called;
+        std::size_t mark = 0;
+        const auto heard = playAndRecord(server, called, mark);
+        if (const auto loud = firstLoud(heard)) {
+            onsetMs.push_back(Ms(server.arrivalOfFrame(mark + *loud) - called).count() - leadMs);
+            recorderDelayMs.push_back(
+                Ms(server.arrivalOfFrame(mark + *loud) - server.timeOfFrame(mark + *loud)).count());
+        }
+    }
+
+    // Both cores busy for the whole run, at the player's own priority.
+    std::atomic<bool> loaded{true};
+    std::vector<std::thread> load;
+    for (int core = 0; core < 2; ++core) {
+        load.emplace_back([&loaded] {
+            while (loaded.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+    int heardPlays = 0;
+    int playsWithGaps = 0;
+    std::size_t gapCount = 0;
+    std::size_t longestGap = 0;
+    for (int i = 0; i < loadedPlays; ++i) {
+        PipeWireServer::Clock::time_point called;
+        std::size_t mark = 0;
+        const auto heard = playAndRecord(server, called, mark);
+        heardPlays += firstLoud(heard) ? 1 : 0;
+        const auto gaps = gapsInside(heard);
+        playsWithGaps += gaps.empty() ? 0 : 1;
+        gapCount += gaps.size();
+        for (const std::size_t gap : gaps) {
+            longestGap = std::max(longestGap, gap);
+        }
+    }
+    loaded = false;
+    for (std::thread& thread : load) {
+        thread.join();
+    }
+    kestrava::stopAllClips();
+
+    if (onsetMs.size() != std::size_t(onsetPlays)) {
+        std::fprintf(stderr, "playback-pipewire: only %zu of %d plays were heard\n", onsetMs.size(),
+                     onsetPlays);
+        return 1;
+    }
+    const Spread onset = spreadOf(onsetMs);
+    const Spread recorderDelay = spreadOf(recorderDelayMs);
+    const double longestMs = 1000.0 * double(longestGap) / PipeWireServer::rate;
+    std::printf("onset on pipewire-pulse (first sample at recorder): median %8.3f ms  max %8.3f "
+                "ms  (n=%d, target median <= 15 ms, max <= 40 ms)\n",
+                onset.median, onset.max, onsetPlays);
+    std::printf("  of which the recorder's own delay (arrival less the frame's estimated time at "
+                "the sink): median %.3f ms  max %.3f ms\n",
+                recorderDelay.median, recorderDelay.max);
+    std::printf("tones under load on both cores: %d of %d heard, %d with gaps, %zu gaps of 1 ms "
+                "or more, longest %.1f ms (target: none)\n",
+                heardPlays, loadedPlays, playsWithGaps, gapCount, longestMs);
+    std::printf("@bench\tonset at pipewire-pulse\tmedian %.3f / max %.3f ms\t"
+                "median <= 15, max <= 40 ms\t%s\n",
+                onset.median, onset.max, onset.median <= 15 && onset.max <= 40 ? "PASS" : "FAIL");
+    std::printf("@bench\tgaps in %d tones on PipeWire, both cores busy\t%zu gaps in %d clips, "
+                "longest %.1f ms (%d heard)\tnone, all heard\t%s\n",
+                loadedPlays, gapCount, playsWithGaps, longestMs, heardPlays,
+                gapCount == 0 && heardPlays == loadedPlays ? "PASS" : "FAIL");
+    return 0;
+}
