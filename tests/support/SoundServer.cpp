@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -26,11 +26,12 @@ constexpr std::size_t frameBytes = SoundServer::channels * sizeof(std::int16_t);
 
 // Starts argv with extra environment entries (they take precedence over the
 // inherited ones) and the given descriptors for stdout and stderr (-1 keeps
-// them). The child is killed when the calling thread ends, so that a test
-// that crashes or is killed leaves no server behind.
+// them). setpriv gives the child a parent-death signal before it runs argv,
+// so that a test that crashes or is killed leaves no server behind.
 pid_t spawn(const std::vector<QByteArray>& args, const std::vector<QByteArray>& extraEnv,
             int stdoutFd, int stderrFd) {
-    std::vector<char*> argv;
+    std::vector<char*> argv{const_cast<char*>("setpriv"), const_cast<char*>("--pdeathsig=KILL"),
+                            const_cast<char*>("--")};
     for (const QByteArray& arg : args) {
         argv.push_back(const_cast<char*>(arg.constData()));
     }
@@ -44,25 +45,18 @@ pid_t spawn(const std::vector<QByteArray>& args, const std::vector<QByteArray>& 
     }
     envp.push_back(nullptr);
 
-    // Between fork and exec the child only makes system calls: the parent
-    // may have other threads, whose locks the child must not touch.
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid != 0) {
-        return pid;
-    }
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-        ::_exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0) {
-        ::dup2(stdoutFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
     }
     if (stderrFd >= 0) {
-        ::dup2(stderrFd, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
     }
-    ::execvpe(argv[0], argv.data(), envp.data());
-    ::_exit(127);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
 }
 
 // Ends a child by its pid: politely first, then for sure.
