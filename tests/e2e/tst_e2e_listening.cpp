@@ -94,7 +94,7 @@ class ListeningTest : public QObject {
     Q_OBJECT
 
     kestrava::test::PulseServer pulseAudio_;
-    kestrava::test::PipeWireServer pipeWire_; // started by the first case that asks for it
+    kestrava::test::PipeWireServer pipeWire_;            // runs only during a case that asks for it
     kestrava::test::SoundServer* server_ = &pulseAudio_; // what the running case hears
     std::size_t firstFrame_ = 0;
     std::vector<ReferenceClip> clips_;
@@ -197,7 +197,11 @@ private slots:
             program_.kill();
             program_.waitForFinished();
         }
-        server_ = &pulseAudio_; // every case hears PulseAudio unless it asks otherwise
+        // Every case hears PulseAudio unless it asks otherwise; PipeWire's
+        // graph, which keeps cycling while it records, is not left running
+        // to load the cases that follow.
+        pipeWire_.stop();
+        server_ = &pulseAudio_;
     }
 
     void femaleExamOfTwoTables_data() {
@@ -209,8 +213,7 @@ private slots:
     void femaleExamOfTwoTables() {
         QFETCH(ServerKind, server);
         if (server == ServerKind::PipeWire) {
-            QVERIFY2(pipeWire_.running() || pipeWire_.start(),
-                     "the private PipeWire did not start");
+            QVERIFY2(pipeWire_.start(), "the private PipeWire did not start");
             server_ = &pipeWire_;
         }
         launch();
