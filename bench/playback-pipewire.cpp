@@ -97,24 +97,27 @@ std::vector<std::size_t> gapsInside(const std::vector<int>& left) {
 // 300 ms of silence after its last loud sample: a late tone must not fall
 // into the next play's recording, where the quiet between two tones would
 // pass for a gap.
-std::vector<int> playAndRecord(PipeWireServer& server, PipeWireServer::Clock::time_point& called,
-                               std::size_t& mark) {
-    constexpr std::size_t settled = 3 * PipeWireServer::rate / 10;
-    mark = server.frameCount();
-    called = PipeWireServer::Clock::now();
-    kestrava::playClip(ClipId::FiveSecondTone);
-    const auto deadline = called + 3s;
+struct Play {
+    PipeWireServer::Clock::time_point called;
+    std::size_t mark; // the first frame recorded after the call
     std::vector<int> heard;
+};
+
+Play playAndRecord(PipeWireServer& server) {
+    constexpr std::size_t settled = 3 * PipeWireServer::rate / 10;
+    Play play{PipeWireServer::Clock::now(), server.frameCount(), {}};
+    kestrava::playClip(ClipId::FiveSecondTone);
+    const auto deadline = play.called + 3s;
     while (PipeWireServer::Clock::now() < deadline) {
         std::this_thread::sleep_for(50ms);
-        heard = leftOf(server.samples(mark, server.frameCount()));
-        const auto last = std::find_if(heard.rbegin(), heard.rend(),
+        play.heard = leftOf(server.samples(play.mark, server.frameCount()));
+        const auto last = std::find_if(play.heard.rbegin(), play.heard.rend(),
                                        [](int s) { return std::abs(s) > loudLevel; });
-        if (last != heard.rend() && std::size_t(last - heard.rbegin()) >= settled) {
+        if (last != play.heard.rend() && std::size_t(last - play.heard.rbegin()) >= settled) {
             break;
         }
     }
-    return heard;
+    return play;
 }
 
 } // namespace
@@ -136,22 +139,17 @@ int main() {
         return 1;
     }
     const double leadMs = 1000.0 * double(*firstLoud(tone)) / PipeWireServer::rate;
-    {
-        PipeWireServer::Clock::time_point called;
-        std::size_t mark = 0;
-        playAndRecord(server, called, mark); // warm-up
-    }
+    playAndRecord(server); // warm-up
 
     std::vector<double> onsetMs;
     std::vector<double> recorderDelayMs;
     for (int i = 0; i < onsetPlays; ++i) {
-        PipeWireServer::Clock::time_point called;
-        std::size_t mark = 0;
-        const auto heard = playAndRecord(server, called, mark);
-        if (const auto loud = firstLoud(heard)) {
-            onsetMs.push_back(Ms(server.arrivalOfFrame(mark + *loud) - called).count() - leadMs);
+        const Play play = playAndRecord(server);
+        if (const auto loud = firstLoud(play.heard)) {
+            const std::size_t frame = play.mark + *loud;
+            onsetMs.push_back(Ms(server.arrivalOfFrame(frame) - play.called).count() - leadMs);
             recorderDelayMs.push_back(
-                Ms(server.arrivalOfFrame(mark + *loud) - server.timeOfFrame(mark + *loud)).count());
+                Ms(server.arrivalOfFrame(frame) - server.timeOfFrame(frame)).count());
         }
     }
 
@@ -169,11 +167,9 @@ int main() {
     std::size_t gapCount = 0;
     std::size_t longestGap = 0;
     for (int i = 0; i < loadedPlays; ++i) {
-        PipeWireServer::Clock::time_point called;
-        std::size_t mark = 0;
-        const auto heard = playAndRecord(server, called, mark);
-        heardPlays += firstLoud(heard) ? 1 : 0;
-        const auto gaps = gapsInside(heard);
+        const Play play = playAndRecord(server);
+        heardPlays += firstLoud(play.heard) ? 1 : 0;
+        const auto gaps = gapsInside(play.heard);
         playsWithGaps += gaps.empty() ? 0 : 1;
         gapCount += gaps.size();
         for (const std::size_t gap : gaps) {
