@@ -5,8 +5,10 @@ include(GNUInstallDirs)
 install(TARGETS kestrava RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kestrava.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The sizes are rendered by tools/make-icons.sh and committed.
-install(DIRECTORY ${CMAKE_CURRENT_LIST_DIR}/icons/hicolor
+# The icon as drawn, and its renders by tools/make-icons.sh for every size.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/icon/kestrava.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/icon/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 set(CPACK_GENERATOR DEB)

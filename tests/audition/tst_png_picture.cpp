@@ -13,12 +13,16 @@ using namespace kestrava;
 
 namespace {
 
-QByteArray pictureBytes() {
-    QFile file(QStringLiteral(":/picture/contact.png"));
+QByteArray resourceBytes(const QString& name) {
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("picture resource missing");
+        qFatal("resource %s missing", qPrintable(name));
     }
     return file.readAll();
+}
+
+QByteArray pictureBytes() {
+    return resourceBytes(QStringLiteral(":/picture/contact.png"));
 }
 
 QByteArray encoded(const QImage& image) {
@@ -96,6 +100,9 @@ void PngPictureTest::decodesLikeAnIndependentDecoder_data() {
     }
     QTest::newRow("palette with transparent entries")
         << encoded(seeThrough) << QImage::Format_RGBA8888;
+    QTest::newRow("the window icon, 16 px")
+        << resourceBytes(QStringLiteral(":/icon/hicolor/16x16/apps/kestrava.png"))
+        << QImage::Format_RGBA8888;
 }
 
 void PngPictureTest::decodesLikeAnIndependentDecoder() {
