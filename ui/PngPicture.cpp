@@ -12,9 +12,12 @@ QImage decodePng(QByteArrayView bytes) {
     if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
         return {};
     }
-    image.format = PNG_FORMAT_RGB;
+    // Transparency (an alpha channel or a tRNS chunk) is kept, unassociated
+    // as PNG stores it; an opaque image gets no alpha channel to carry.
+    const bool transparent = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = transparent ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
     QImage result(static_cast<int>(image.width), static_cast<int>(image.height),
-                  QImage::Format_RGB888);
+                  transparent ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     if (result.isNull()) {
         png_image_free(&image);
         return {};

@@ -6,22 +6,23 @@
 #include <QPixmap>
 #include <QResource>
 
-// The resource lives in a static library, so nothing registers it unless
-// asked to; the macro must be used outside any namespace.
-static void registerIconResource() {
-    Q_INIT_RESOURCE(ProgramIcon);
-}
-
 namespace kestrava {
 
 QIcon programIcon() {
-    registerIconResource();
-    // Decoded through libpng, as the audition picture is: going through a
-    // file name makes Qt consult the MIME database and scan its image-format
-    // plugins first, which costs the start-up several milliseconds for one
-    // small PNG.
-    const QResource icon(QStringLiteral(":/DEFAULT_ICON"));
-    return QIcon(QPixmap::fromImage(decodePng(icon.uncompressedData())));
+    // 16 to 32 px serve title bars and task lists at 1x, 64 px the same at
+    // 2x; the window manager scales between them. Larger renders would only
+    // lengthen start-up and the icon property sent to the X server.
+    static constexpr int sizes[] = {16, 24, 32, 48, 64};
+    QIcon icon;
+    for (const int size : sizes) {
+        // Decoded through libpng, as the audition picture is: going through
+        // a file name makes Qt consult the MIME database and scan its
+        // image-format plugins first, which costs the start-up several
+        // milliseconds.
+        const QResource png(QStringLiteral(":/icon/hicolor/%1x%1/apps/kestrava.png").arg(size));
+        icon.addPixmap(QPixmap::fromImage(decodePng(png.uncompressedData())));
+    }
+    return icon;
 }
 
 } // namespace kestrava

@@ -4,7 +4,8 @@ class QIcon;
 
 namespace kestrava {
 
-// DEFAULT_ICON, compiled into the program: 32 x 32, 16 colours.
+// The program's own icon for the window: the stopwatch of
+// assets/icon/kestrava.svg, compiled in as renders of 16 to 64 px.
 QIcon programIcon();
 
 } // namespace kestrava

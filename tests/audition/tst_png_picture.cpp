@@ -13,12 +13,16 @@ using namespace kestrava;
 
 namespace {
 
-QByteArray pictureBytes() {
-    QFile file(QStringLiteral(":/picture/contact.png"));
+QByteArray resourceBytes(const QString& name) {
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly)) {
-        qFatal("picture resource missing");
+        qFatal("resource %s missing", qPrintable(name));
     }
     return file.readAll();
+}
+
+QByteArray pictureBytes() {
+    return resourceBytes(QStringLiteral(":/picture/contact.png"));
 }
 
 QByteArray encoded(const QImage& image) {
@@ -63,7 +67,8 @@ private slots:
 
 void PngPictureTest::decodesLikeAnIndependentDecoder_data() {
     QTest::addColumn<QByteArray>("png");
-    QTest::newRow("the window's picture") << pictureBytes();
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("the window's picture") << pictureBytes() << QImage::Format_RGB888;
 
     // Odd widths make rows whose length is not a multiple of four.
     QImage rgb(5, 3, QImage::Format_RGB32);
@@ -72,25 +77,47 @@ void PngPictureTest::decodesLikeAnIndependentDecoder_data() {
             rgb.setPixel(x, y, qRgb(40 * x + 7, 90 * y + 3, (x * 31 + y * 17) % 256));
         }
     }
-    QTest::newRow("RGB 5x3") << encoded(rgb);
-    QTest::newRow("grey 7x2") << encoded(
-        rgb.scaled(7, 2).convertToFormat(QImage::Format_Grayscale8));
-    QTest::newRow("palette 3x3") << encoded(
-        rgb.scaled(3, 3).convertToFormat(QImage::Format_Indexed8));
+    QTest::newRow("RGB 5x3") << encoded(rgb) << QImage::Format_RGB888;
+    const QImage grey = rgb.scaled(7, 2).convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("grey 7x2") << encoded(grey) << QImage::Format_RGB888;
+    const QImage palette = rgb.scaled(3, 3).convertToFormat(QImage::Format_Indexed8);
+    QTest::newRow("palette 3x3") << encoded(palette) << QImage::Format_RGB888;
+
+    // Transparent, half-transparent and opaque pixels side by side, as at
+    // the rim of the program icon.
+    QImage rgba = rgb.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < rgba.width(); ++x) {
+        rgba.setPixelColor(x, 1, QColor(200, 40 * x, 90, 60 * x));
+    }
+    QTest::newRow("RGBA 5x3") << encoded(rgba) << QImage::Format_RGBA8888;
+    // A palette with transparent entries is written with a tRNS chunk.
+    QImage seeThrough(4, 2, QImage::Format_Indexed8);
+    seeThrough.setColorTable({qRgba(0, 0, 0, 0), qRgb(255, 0, 0), qRgba(0, 0, 255, 128)});
+    for (int y = 0; y < seeThrough.height(); ++y) {
+        for (int x = 0; x < seeThrough.width(); ++x) {
+            seeThrough.setPixel(x, y, (x + y) % 3);
+        }
+    }
+    QTest::newRow("palette with transparent entries")
+        << encoded(seeThrough) << QImage::Format_RGBA8888;
+    QTest::newRow("the window icon, 16 px")
+        << resourceBytes(QStringLiteral(":/icon/hicolor/16x16/apps/kestrava.png"))
+        << QImage::Format_RGBA8888;
 }
 
 void PngPictureTest::decodesLikeAnIndependentDecoder() {
     QFETCH(QByteArray, png);
+    QFETCH(QImage::Format, format);
     const QImage decoded = decodePng(png);
     QVERIFY(!decoded.isNull());
-    QCOMPARE(decoded.format(), QImage::Format_RGB888);
-    QImage reference = QImage::fromData(png).convertToFormat(QImage::Format_RGB888);
+    QCOMPARE(decoded.format(), format);
+    QImage reference = QImage::fromData(png).convertToFormat(format);
     // Only the pixels are compared, not the colour-space tag Qt's reader adds.
     reference.setColorSpace(QColorSpace());
     QCOMPARE(decoded.size(), reference.size());
     for (int y = 0; y < reference.height(); ++y) {
         for (int x = 0; x < reference.width(); ++x) {
-            QCOMPARE(QColor(decoded.pixel(x, y)), QColor(reference.pixel(x, y)));
+            QCOMPARE(decoded.pixelColor(x, y), reference.pixelColor(x, y));
         }
     }
 }

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -178,7 +180,17 @@ private slots:
         QCOMPARE(control<QTimer>("时钟1")->timerType(), Qt::PreciseTimer);
         QVERIFY(m_played.empty());
         QVERIFY(m_state.tableBoundaries.empty());
-        QCOMPARE(m_window->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+        const QIcon icon = m_window->windowIcon();
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(24, 24), QSize(32, 32),
+                                                      QSize(48, 48), QSize(64, 64)}));
+        for (const QSize& size : icon.availableSizes()) {
+            // Each size is a real picture: the stopwatch is opaque, the
+            // corners around it transparent.
+            const QImage image = icon.pixmap(size).toImage();
+            QCOMPARE(image.size(), size);
+            QCOMPARE(image.pixelColor(size.width() / 2, size.height() * 4 / 7).alpha(), 255);
+            QCOMPARE(image.pixelColor(0, size.height() - 1).alpha(), 0);
+        }
 
         const QList<QAction*> menus = m_window->menuBar()->actions();
         QCOMPARE(menus.size(), 1);

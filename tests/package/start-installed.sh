@@ -6,12 +6,17 @@ set -u
 fail() { echo "start-installed: $*" >&2; exit 1; }
 
 for file in /usr/bin/kestrava /usr/share/applications/kestrava.desktop \
-    /usr/share/icons/hicolor/32x32/apps/kestrava.png \
-    /usr/share/icons/hicolor/256x256/apps/kestrava.png; do
+    /usr/share/metainfo/invalid.kestrava.kestrava.metainfo.xml \
+    /usr/share/man/man1/kestrava.1.gz /usr/share/doc/kestrava/copyright \
+    /usr/share/icons/hicolor/scalable/apps/kestrava.svg; do
     [ -e "$file" ] || fail "$file is not installed"
 done
-grep -qx 'Categories=Education;Utility;' /usr/share/applications/kestrava.desktop ||
-    fail "the desktop entry lacks its categories"
+for size in 16 22 24 32 48 64 128 256; do
+    [ -e "/usr/share/icons/hicolor/${size}x${size}/apps/kestrava.png" ] ||
+        fail "the ${size} px icon is not installed"
+done
+grep -qx 'Categories=Education;' /usr/share/applications/kestrava.desktop ||
+    fail "the desktop entry lacks its category"
 
 /usr/bin/kestrava &
 pid=$!
