@@ -191,8 +191,10 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildMenu() {
     menuBar()->setFont(guiFont());
+    menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
     QMenu* menu = menuBar()->addMenu(QStringLiteral("F&程序说明"));
     menu->setFont(guiFont());
+    menu->setAccessibleName(QStringLiteral("程序说明"));
     connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
         if (handlersMayRun()) {
             openAudition(m_exam->play);
