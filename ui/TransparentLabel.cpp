@@ -19,8 +19,12 @@ int TransparentLabel::heightForWidth(int width) const {
 }
 
 void TransparentLabel::shrinkFontToFit() {
+    // In pixels from the start, so that the pitch is one character height
+    // at every size tried, the first included.
     QFont face = font();
     int pixelSize = QFontInfo(face).pixelSize();
+    face.setPixelSize(pixelSize);
+    setFont(face);
     while (heightForWidth(width()) > height() && pixelSize > 1) {
         face.setPixelSize(--pixelSize);
         setFont(face);

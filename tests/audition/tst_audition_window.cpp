@@ -8,6 +8,7 @@
 #include "ui/WindowStyle.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -328,6 +329,8 @@ void AuditionWindowTest::thanksTextFitsItsBox() {
     QCOMPARE(label->geometry(), QRect(19, 358, 462, 46));
     QCOMPARE(label->font().families(), guiFont().families());
     const int laidOut = label->heightForWidth(462);
+    qInfo("thank-you text: %d px face (control face %d px), %d px high at width 462",
+          QFontInfo(label->font()).pixelSize(), QFontInfo(guiFont()).pixelSize(), laidOut);
     QVERIFY2(laidOut <= 46, qPrintable(QString::number(laidOut)));
 
     // The same text and face drawn without the box's bottom edge: all of its
