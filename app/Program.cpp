@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
+#include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
 #include "ui/EventGate.h"
 #include "ui/MainWindow.h"
+#include "ui/WindowStyle.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -61,6 +63,10 @@ int runProgram() {
     ProgramObjects& objects = programObjects();
     objects.application = std::make_unique<QApplication>(objects.argumentCount, objects.arguments);
     std::fesetenv(FE_DFL_ENV);
+    loadQtTranslation();
+    // Qt's own windows and menus (message boxes, the edit boxes' context
+    // menu) draw their Chinese in the program's control face too.
+    QApplication::setFont(guiFont());
     objects.state = std::make_unique<ExamState>();
     registerShutdownCallback(releaseProgramExamState);
 

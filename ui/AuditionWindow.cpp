@@ -1,15 +1,17 @@
 #include "ui/AuditionWindow.h"
 
+#include "ui/AccessibleControls.h"
 #include "ui/BannerLabel.h"
+#include "ui/GroupBox.h"
 #include "ui/ModalRun.h"
 #include "ui/PictureBox.h"
 #include "ui/PngPicture.h"
 #include "ui/TaskbarHint.h"
+#include "ui/TransparentLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/WindowStyle.h"
 
 #include <QFile>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -25,6 +27,8 @@ constexpr QSize windowSize{500, 480};
 struct PlayRow {
     const char* labelName;
     const char* caption;
+    // What the row's buttons play, as assistive technology names them.
+    const char* clip;
     int y;
     const char* femaleName;
     ClipId femaleClip;
@@ -34,10 +38,13 @@ struct PlayRow {
 
 // The tone has one version only: both buttons of the last row play it.
 const std::array<PlayRow, 4> playRows{{
-    {"标签2", "1:开始考试语音．", 26, "按钮1", ClipId::StartFemale, "按钮6", ClipId::StartMale},
-    {"标签3", "2:考试结束语音．", 65, "按钮3", ClipId::EndFemale, "按钮7", ClipId::EndMale},
-    {"标签4", "3:每桌考完移位．", 104, "按钮4", ClipId::MoveFemale, "按钮8", ClipId::MoveMale},
-    {"标签5", "4:五秒提示音．", 145, "按钮5", ClipId::FiveSecondTone, "按钮9",
+    {"标签2", "1:开始考试语音．", "开始考试语音", 26, "按钮1", ClipId::StartFemale, "按钮6",
+     ClipId::StartMale},
+    {"标签3", "2:考试结束语音．", "考试结束语音", 65, "按钮3", ClipId::EndFemale, "按钮7",
+     ClipId::EndMale},
+    {"标签4", "3:每桌考完移位．", "每桌考完移位", 104, "按钮4", ClipId::MoveFemale, "按钮8",
+     ClipId::MoveMale},
+    {"标签5", "4:五秒提示音．", "五秒提示音", 145, "按钮5", ClipId::FiveSecondTone, "按钮9",
      ClipId::FiveSecondTone},
 }};
 
@@ -47,7 +54,7 @@ const char* const tabCycle[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按
 
 const char* const thanks =
     "\u3000\u3000你的支持，就是我们的动力！有什么好的建议或BUG，"
-    "请扫上面二维码联系我！再次\n\n"
+    "请扫上面二维码联系我！再次\r\n\r\n"
     "感谢支持！我会一直开发相关行业软件，并在第一时间发布出来供大家免费使用．";
 
 void paintOn(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
@@ -56,11 +63,10 @@ void paintOn(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QGroupBox* makeGroupBox(QWidget* parent, const char* name, const char* title, QRect place) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), parent);
+GroupBox* makeGroupBox(QWidget* parent, const char* name, const char* title, QRect place) {
+    auto* box = new GroupBox(QString::fromUtf8(title), parent);
     box->setObjectName(QString::fromUtf8(name));
     box->setGeometry(place);
-    box->setAlignment(Qt::AlignHCenter);
     box->setFont(guiFont());
     paintOn(box, QPalette::WindowText, black);
     return box;
@@ -99,11 +105,16 @@ QImage loadPicture() {
 } // namespace
 
 AuditionWindow::AuditionWindow(PlayFunction play) : m_play(std::move(play)) {
+    installAccessibleControls();
+    // The window has no title; assistive technology names it after the menu
+    // item that opens it.
+    setAccessibleName(QStringLiteral("试听效果"));
     // A parentless dialog is made transient for the application's hidden
     // client-leader window, which keeps it above the main window; whether a
     // taskbar lists such a window varies, so it is also told not to.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     keepOffTaskbar(this);
+    showNoTitle(this);
     setFixedSize(windowSize);
     move(centredTopLeft(QGuiApplication::primaryScreen()->geometry().size(), windowSize));
     setFont(guiFont());
@@ -114,28 +125,33 @@ AuditionWindow::AuditionWindow(PlayFunction play) : m_play(std::move(play)) {
     banner->setObjectName(QStringLiteral("标签1"));
     banner->setGeometry(40, 51, 416, 64);
 
-    QGroupBox* playBox = makeGroupBox(this, "分组框1", "音效试听区", {18, 138, 224, 204});
+    GroupBox* playBox = makeGroupBox(this, "分组框1", "音效试听区", {18, 138, 224, 204});
     for (const PlayRow& row : playRows) {
         QPushButton* female = makeButton(playBox, row.femaleName, "女声", {10, row.y, 40, 25});
         makeRowLabel(playBox, row.labelName, row.caption, {55, row.y, 118, 25});
         QPushButton* male = makeButton(playBox, row.maleName, "男声", {176, row.y, 40, 25});
+        // Read as "女声 开始考试语音": the caption alone does not tell the
+        // rows apart.
+        const QString clip = QString::fromUtf8(row.clip);
+        female->setAccessibleName(female->text() + u' ' + clip);
+        male->setAccessibleName(male->text() + u' ' + clip);
         connect(female, &QPushButton::clicked, this,
                 [this, clip = row.femaleClip] { m_play(clip); });
         connect(male, &QPushButton::clicked, this, [this, clip = row.maleClip] { m_play(clip); });
     }
 
-    QGroupBox* pictureBox = makeGroupBox(this, "分组框2", "微信扫码区", {264, 138, 224, 204});
+    GroupBox* pictureBox = makeGroupBox(this, "分组框2", "微信扫码区", {264, 138, 224, 204});
     auto* picture = new PictureBox(loadPicture(), pictureBox);
     picture->setObjectName(QStringLiteral("图片框1"));
     picture->setGeometry(12, 15, 200, 173);
+    picture->setAccessibleName(QStringLiteral("微信二维码"));
 
-    auto* thanksLabel = new QLabel(QString::fromUtf8(thanks), this);
+    // In the control font the first paragraph wraps and the second one falls
+    // below the box, so the text takes the largest face size that fits.
+    auto* thanksLabel = new TransparentLabel(QString::fromUtf8(thanks), guiFont(), this);
     thanksLabel->setObjectName(QStringLiteral("透明标签1"));
     thanksLabel->setGeometry(19, 358, 462, 46);
-    thanksLabel->setFont(guiFont());
-    thanksLabel->setWordWrap(true);
-    thanksLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    paintOn(thanksLabel, QPalette::WindowText, black);
+    thanksLabel->shrinkFontToFit();
 
     QPushButton* back = makeButton(this, "按钮2", "返回", {213, 423, 73, 29});
     connect(back, &QPushButton::clicked, this, &AuditionWindow::closeAudition);

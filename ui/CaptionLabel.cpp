@@ -2,6 +2,7 @@
 
 #include "ui/WindowStyle.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace kestrava {
@@ -12,13 +13,19 @@ CaptionLabel::CaptionLabel(const QString& text, const QFont& font, QWidget* pare
 }
 
 void CaptionLabel::setText(const QString& text) {
+    if (text == m_text) {
+        return;
+    }
     m_text = text;
     update();
+    // The caption is the label's accessible name; a screen reader follows
+    // the countdown through this event.
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CaptionLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), faceColour());
     painter.setClipRect(rect());
     painter.setFont(font());
     painter.setPen(red);

@@ -3,11 +3,13 @@
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamStart.h"
+#include "ui/AccessibleControls.h"
 #include "ui/AnnouncerRadio.h"
 #include "ui/AuditionWindow.h"
 #include "ui/BannerLabel.h"
 #include "ui/CaptionLabel.h"
 #include "ui/EventGate.h"
+#include "ui/GroupBox.h"
 #include "ui/MainWindowControls.h"
 #include "ui/OuterFrame.h"
 #include "ui/ProgramIcon.h"
@@ -19,7 +21,6 @@
 #include "ui/WindowStyle.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLineEdit>
@@ -52,26 +53,33 @@ CaptionLabel* addCaption(const QString& text, const QFont& font, QWidget* parent
     return label;
 }
 
-QLineEdit* addEditBox(const QString& name, const QString& text, QWidget* parent, QRect place) {
+QLineEdit* addEditBox(const QString& name, const QString& accessibleName, const QString& text,
+                      QWidget* parent, QRect place) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
+    // Without a name of its own each box would be read by the group box's
+    // title, the same for both.
+    edit->setAccessibleName(accessibleName);
     edit->setGeometry(place);
     edit->setFont(bold16Font());
     edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit->setMaxLength(std::numeric_limits<int>::max());
+    // Red on white while the box takes input; a locked box keeps the
+    // platform's disabled colours, so that it looks locked.
     QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, white);
-    palette.setColor(QPalette::Text, red);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, white);
+        palette.setColor(group, QPalette::Text, red);
+    }
     edit->setPalette(palette);
     edit->setCursorPosition(0);
     return edit;
 }
 
-QGroupBox* addGroupBox(const QString& text, QWidget* parent, QRect place) {
-    auto* box = new QGroupBox(text, parent);
+GroupBox* addGroupBox(const QString& text, QWidget* parent, QRect place) {
+    auto* box = new GroupBox(text, parent);
     box->setGeometry(place);
     box->setFont(guiFont());
-    box->setAlignment(Qt::AlignHCenter);
     setTextColours(box, black);
     return box;
 }
@@ -90,6 +98,7 @@ AnnouncerRadio* addRadio(const QString& name, const QString& text, QWidget* pare
 MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
                        std::function<void(int)> exitProgram)
     : m_exitProgram(std::move(exitProgram)) {
+    installAccessibleControls();
     setWindowTitle(QStringLiteral("Kestrava"));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -123,22 +132,22 @@ void MainWindow::buildControls() {
     banner->setObjectName(QStringLiteral("标签1"));
     banner->setGeometry(40, 8, 416, 64);
 
-    QGroupBox* settings = addGroupBox(QStringLiteral("考试时间设定："), client, {40, 79, 416, 88});
+    GroupBox* settings = addGroupBox(QStringLiteral("考试时间设定："), client, {40, 79, 416, 88});
     settings->setObjectName(QStringLiteral("分组框1"));
     addCaption(QStringLiteral("每桌考试时间:"), plain16Font(), settings, {37, 37, 103, 24})
         ->setObjectName(QStringLiteral("标签2"));
-    m_secondsPerTable =
-        addEditBox(QStringLiteral("编辑框1"), QStringLiteral("60"), settings, {146, 37, 32, 24});
+    m_secondsPerTable = addEditBox(QStringLiteral("编辑框1"), QStringLiteral("每桌考试时间（秒）"),
+                                   QStringLiteral("60"), settings, {146, 37, 32, 24});
     addCaption(QStringLiteral("秒"), plain16Font(), settings, {183, 37, 32, 24})
         ->setObjectName(QStringLiteral("标签3"));
     addCaption(QStringLiteral("考试桌数:"), plain16Font(), settings, {231, 37, 70, 24})
         ->setObjectName(QStringLiteral("标签5"));
-    m_tableCount =
-        addEditBox(QStringLiteral("编辑框2"), QStringLiteral("10"), settings, {309, 37, 32, 24});
+    m_tableCount = addEditBox(QStringLiteral("编辑框2"), QStringLiteral("考试桌数"),
+                              QStringLiteral("10"), settings, {309, 37, 32, 24});
     addCaption(QStringLiteral("桌"), plain16Font(), settings, {345, 37, 32, 24})
         ->setObjectName(QStringLiteral("标签6"));
 
-    QGroupBox* hints = addGroupBox(QStringLiteral("提示信息："), client, {40, 196, 416, 164});
+    GroupBox* hints = addGroupBox(QStringLiteral("提示信息："), client, {40, 196, 416, 164});
     hints->setObjectName(QStringLiteral("分组框2"));
     auto* help = new TransparentLabel(helpText, plain16Font(), hints);
     help->setObjectName(QStringLiteral("透明标签1"));
@@ -182,8 +191,10 @@ void MainWindow::buildControls() {
 
 void MainWindow::buildMenu() {
     menuBar()->setFont(guiFont());
+    menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
     QMenu* menu = menuBar()->addMenu(QStringLiteral("F&程序说明"));
     menu->setFont(guiFont());
+    menu->setAccessibleName(QStringLiteral("程序说明"));
     connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
         if (handlersMayRun()) {
             openAudition(m_exam->play);

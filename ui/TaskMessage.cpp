@@ -1,6 +1,7 @@
 #include "ui/TaskMessage.h"
 
 #include "ui/ModalRun.h"
+#include "ui/WindowStyle.h"
 
 #include <QMessageBox>
 
@@ -25,6 +26,9 @@ void showTaskModalMessage(const QString& caption, const QString& text, MessageIc
     // gets its activation and focus back once the box is closed.
     auto* box = new QMessageBox(boxIcon(icon), caption, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    // Without a face of its own the box's Chinese would fall back to
+    // whichever CJK face fontconfig meets first, often the banner's Kai.
+    box->setFont(guiFont());
     runModal(box);
 }
 

@@ -18,12 +18,16 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
         xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
+
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The offscreen platform answers for X11 too, without a connection.
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 } // namespace
 
 void keepOffTaskbar(QWidget* window) {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen platform answers for X11 too, without a connection.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         return;
     }
@@ -35,6 +39,22 @@ void keepOffTaskbar(QWidget* window) {
                         static_cast<xcb_window_t>(window->winId()),
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
+    xcb_flush(connection);
+}
+
+void showNoTitle(QWidget* window) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
+        return;
+    }
+    // Qt hands the window manager the application's name in place of an
+    // empty title; both title properties are emptied after it.
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        internAtom(connection, "_NET_WM_NAME"),
+                        internAtom(connection, "UTF8_STRING"), 8, 0, nullptr);
     xcb_flush(connection);
 }
 

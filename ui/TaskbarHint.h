@@ -9,4 +9,8 @@ namespace kestrava {
 // window is first shown; does nothing on other platforms.
 void keepOffTaskbar(QWidget* window);
 
+// Gives the window an empty title on X11 (WM_NAME and _NET_WM_NAME), where
+// Qt would put the application's name; does nothing on other platforms.
+void showNoTitle(QWidget* window);
+
 } // namespace kestrava

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace kestrava {
 
 // A label without a background of its own: only its black text is drawn,
@@ -18,10 +20,20 @@ public:
 
     QString text() const { return m_text; }
 
+    // The height of the text laid out at `width`, every line included.
+    int heightForWidth(int width) const override;
+    // Lowers the face size one pixel at a time until the whole text fits the
+    // label's present size; the face itself is kept.
+    void shrinkFontToFit();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Lays the text out at `width` and draws it on `painter` if one is
+    // given; returns the height it takes.
+    qreal layOut(int width, QPainter* painter) const;
+
     QString m_text;
 };
 

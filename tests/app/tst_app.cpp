@@ -1,11 +1,20 @@
 // Start-up and shut-down pieces: the shut-down list, the fatal-error text,
 // the placement arithmetic, and the path a failed memory request takes.
 #include "app/FatalError.h"
+#include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
+#include "tests/support/WhileModal.h"
 #include "ui/OuterFrame.h"
+#include "ui/TaskMessage.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WindowStyle.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTest>
@@ -13,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using namespace kestrava;
@@ -139,6 +149,59 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(QPoint, topLeft);
         QCOMPARE(kestrava::centredTopLeft(screen, QSize(500, 480)), topLeft);
+    }
+
+    // The usage message, the refusal of too many tables and the fatal error
+    // all go through this box, each with its own icon.
+    void messageBoxReadsChinese_data() {
+        QTest::addColumn<int>("icon");
+        QTest::newRow("usage, no icon") << int(MessageIcon::None);
+        QTest::newRow("refusal, information") << int(MessageIcon::Information);
+        QTest::newRow("fatal error") << int(MessageIcon::Error);
+    }
+    void messageBoxReadsChinese() {
+        QFETCH(int, icon);
+        loadQtTranslation();
+        QStringList buttons;
+        QStringList textFamilies;
+        const bool shown = whileModal(
+            "QMessageBox",
+            [&] {
+                showTaskModalMessage(QStringLiteral("提示"), QStringLiteral("考试桌数"),
+                                     MessageIcon(icon));
+            },
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                for (const QAbstractButton* button : box->buttons()) {
+                    buttons << button->text();
+                }
+                for (const QLabel* label : box->findChildren<QLabel*>()) {
+                    if (label->text() == QStringLiteral("考试桌数")) {
+                        textFamilies = label->font().families();
+                    }
+                }
+                QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            });
+        QVERIFY(shown);
+        QCOMPARE(buttons, QStringList{QStringLiteral("确定")});
+        // The control face with its CJK fallback, not the banner's Kai.
+        QCOMPARE(textFamilies, guiFont().families());
+    }
+
+    void editBoxMenuReadsChinese() {
+        loadQtTranslation();
+        QLineEdit edit(QStringLiteral("60"));
+        const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                texts << action->text();
+            }
+        }
+        for (const char* expected : {"撤消", "重做", "剪切", "复制", "粘贴", "删除", "全选"}) {
+            QVERIFY2(!texts.filter(QString::fromUtf8(expected)).isEmpty(),
+                     qPrintable(texts.join(u' ')));
+        }
     }
 
     void clientSizeLeavesRoomForTheFrame() {

@@ -51,6 +51,20 @@ std::vector<uint32_t> windowProperty(QWidget* window, xcb_atom_t name, xcb_atom_
     return {values, values + xcb_get_property_value_length(reply.get()) / 4};
 }
 
+QByteArray textProperty(QWidget* window, xcb_atom_t name) {
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection(),
+                               xcb_get_property(connection(), 0, window->winId(), name,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                               nullptr),
+        &std::free);
+    if (!reply) {
+        return QByteArray("<no reply>");
+    }
+    return {static_cast<const char*>(xcb_get_property_value(reply.get())),
+            xcb_get_property_value_length(reply.get())};
+}
+
 // Where the X server has the window, in root coordinates.
 QRect serverGeometry(QWidget* window) {
     const xcb_window_t id = window->winId();
@@ -96,6 +110,9 @@ void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
             const auto extents =
                 windowProperty(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
             QCOMPARE(extents, (std::vector<uint32_t>{0, 0, 0, 0}));
+            // No title for the window manager, not even the program's name.
+            QCOMPARE(textProperty(window, XCB_ATOM_WM_NAME), QByteArray());
+            QCOMPARE(textProperty(window, atom("_NET_WM_NAME")), QByteArray());
             checked = true;
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         });

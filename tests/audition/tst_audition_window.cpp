@@ -4,8 +4,11 @@
 #include "tests/support/WhileModal.h"
 #include "ui/AuditionWindow.h"
 #include "ui/PictureBox.h"
+#include "ui/TransparentLabel.h"
+#include "ui/WindowStyle.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -72,6 +75,7 @@ private slots:
     void secondReturnClickIsHarmless();
     void secondOpeningStartsFresh();
     void pictureIsStretchedOverTheBox();
+    void thanksTextFitsItsBox();
 };
 
 void AuditionWindowTest::playButtonRequestsItsClip_data() {
@@ -188,9 +192,9 @@ void AuditionWindowTest::texts() {
     QCOMPARE(shown.window->findChild<QGroupBox*>("分组框1")->title(), QStringLiteral("音效试听区"));
     QCOMPARE(shown.window->findChild<QGroupBox*>("分组框2")->title(), QStringLiteral("微信扫码区"));
     QCOMPARE(button(shown.window, "按钮2")->text(), QStringLiteral("返回"));
-    QCOMPARE(shown.window->findChild<QLabel*>("透明标签1")->text(),
+    QCOMPARE(shown.window->findChild<TransparentLabel*>("透明标签1")->text(),
              QStringLiteral("\u3000\u3000你的支持，就是我们的动力！有什么好的建议或BUG，"
-                            "请扫上面二维码联系我！再次\n\n"
+                            "请扫上面二维码联系我！再次\r\n\r\n"
                             "感谢支持！我会一直开发相关行业软件，并在第一时间发布出来供大家免费"
                             "使用．"));
     for (QPushButton* each : shown.window->findChildren<QPushButton*>()) {
@@ -316,6 +320,42 @@ void AuditionWindowTest::pictureIsStretchedOverTheBox() {
         }
     }
     QVERIFY2(difference / (200 * 173) < 8, qPrintable(QString::number(difference / (200 * 173))));
+}
+
+void AuditionWindowTest::thanksTextFitsItsBox() {
+    ShownWindow shown;
+    auto* label = shown.window->findChild<TransparentLabel*>("透明标签1");
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->geometry(), QRect(19, 358, 462, 46));
+    QCOMPARE(label->font().families(), guiFont().families());
+    const int laidOut = label->heightForWidth(462);
+    qInfo("thank-you text: %d px face (control face %d px), %d px high at width 462",
+          QFontInfo(label->font()).pixelSize(), QFontInfo(guiFont()).pixelSize(), laidOut);
+    QVERIFY2(laidOut <= 46, qPrintable(QString::number(laidOut)));
+
+    // The same text and face drawn without the box's bottom edge: all of its
+    // ink lies within the box's 46 pixels, in one band for each paragraph.
+    TransparentLabel unclipped(label->text(), label->font(), nullptr);
+    unclipped.resize(462, 200);
+    QImage image(unclipped.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    unclipped.render(&image, {}, {}, QWidget::DrawChildren);
+    std::vector<int> inkedRows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                inkedRows.push_back(y);
+                break;
+            }
+        }
+    }
+    QVERIFY(!inkedRows.empty());
+    QVERIFY2(inkedRows.back() < 46, qPrintable(QString::number(inkedRows.back())));
+    int bands = 1;
+    for (std::size_t i = 1; i < inkedRows.size(); ++i) {
+        bands += inkedRows[i] > inkedRows[i - 1] + 1 ? 1 : 0;
+    }
+    QCOMPARE(bands, 2);
 }
 
 QTEST_MAIN(AuditionWindowTest)

@@ -225,6 +225,38 @@ private slots:
         QCOMPARE(edit->text(), typed);
     }
 
+    // Locked by 开始考试, the boxes look locked: no longer red on white.
+    void lockedEditBoxesLookLocked() {
+        const QImage before = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        clickThroughWindow(control<QPushButton>("按钮1"));
+        QVERIFY(!control("编辑框1")->isEnabled() && !control("编辑框2")->isEnabled());
+        const QImage after = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const char* name : {"编辑框1", "编辑框2"}) {
+            QWidget* edit = control(name);
+            const QRect place(edit->mapTo(m_window.get(), QPoint(0, 0)), edit->size());
+            const auto count = [&](const QImage& image, const std::function<bool(QColor)>& is) {
+                int found = 0;
+                for (int y = place.top(); y <= place.bottom(); ++y) {
+                    for (int x = place.left(); x <= place.right(); ++x) {
+                        found += is(QColor(image.pixel(x, y))) ? 1 : 0;
+                    }
+                }
+                return found;
+            };
+            const auto isRed = [](QColor c) {
+                return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            };
+            const auto isWhite = [](QColor c) {
+                return c == QColor(Qt::white);
+            };
+            const int area = place.width() * place.height();
+            QVERIFY2(count(before, isRed) > 0, name);
+            QVERIFY2(count(before, isWhite) > area / 3, name);
+            QVERIFY2(count(after, isRed) == 0, name);
+            QVERIFY2(count(after, isWhite) < area / 3, name);
+        }
+    }
+
     void tabCycle_data() {
         QTest::addColumn<QByteArrayList>("disabled");
         QTest::addColumn<QByteArray>("start");
