@@ -1,6 +1,8 @@
 #include "audio/PulsePlayer.h"
 
 #include <chrono>
+#include <pthread.h>
+#include <sched.h>
 #include <cstdint>
 #include <new>
 #include <pulse/pulseaudio.h>
@@ -86,6 +88,12 @@ PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
         this);
     try {
         thread_ = std::thread([this] {
+            // A batch thread does not preempt the thread that woke it: a
+            // clip handed over would otherwise often make the player run
+            // its whole turn on the caller's CPU before playClip returns.
+            // It still gets its fair share, on the next tick at the latest.
+            const sched_param batch{.sched_priority = 0};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
             pa_mainloop_run(mainloop_, nullptr);
             queue_.closed();
         });

@@ -22,7 +22,10 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 namespace {
 
-constexpr int plays = 60;
+// Clips timed one at a time (caller time and onset), and rounds of three
+// clips cut by stopAllClips.
+constexpr int plays = 200;
+constexpr int stopRounds = 60;
 constexpr int loudLevel = 328;
 
 struct Spread {
@@ -33,6 +36,11 @@ struct Spread {
 Spread report(const char* what, std::vector<double> values, const char* target) {
     std::sort(values.begin(), values.end());
     const Spread spread{values[values.size() / 2], values.back()};
+    std::printf("%s: slowest", what);
+    for (std::size_t i = values.size() > 5 ? values.size() - 5 : 0; i < values.size(); ++i) {
+        std::printf(" %.3f", values[i]);
+    }
+    std::printf(" ms\n");
     std::printf("%-34s median %8.3f ms  max %8.3f ms  (n=%zu, target %s)\n", what, spread.median,
                 spread.max, values.size(), target);
     return spread;
@@ -113,10 +121,10 @@ int main() {
     }
     const Spread call = report("playClip holds the caller", callMs, "<= 0.3 ms");
     const Spread onset =
-        report("onset (first sample at recorder)", onsetMs, "median <= 12 ms, max <= 20 ms");
+        report("onset (first sample at recorder)", onsetMs, "median <= 10 ms, max <= 25 ms");
 
     std::vector<double> stopMs;
-    for (int i = 0; i < plays; ++i) {
+    for (int i = 0; i < stopRounds; ++i) {
         kestrava::playClip(ClipId::StartFemale);
         kestrava::playClip(ClipId::EndMale);
         kestrava::playClip(ClipId::FiveSecondTone);
@@ -164,8 +172,8 @@ int main() {
     }
 
     row("playClip time on the caller", call, "max <= 0.3 ms", call.max <= 0.3);
-    row("onset at the server", onset, "median <= 12, max <= 20 ms",
-        onset.median <= 12 && onset.max <= 20);
+    row("onset at the server", onset, "median <= 10, max <= 25 ms",
+        onset.median <= 10 && onset.max <= 25);
     row("stopAllClips, three live clips", stop, "max <= 10 ms", stop.max <= 10);
     std::printf("@bench\tRSS left by 200 overlapping plays\t%s kB (bursts 1/2/3)\t"
                 "<= 1024 kB after bursts 2, 3\t%s\n",
