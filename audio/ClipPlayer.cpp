@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <system_error>
+#include <unistd.h>
 
 namespace kestrava {
 
@@ -23,6 +24,9 @@ struct ClipPlayer {
 };
 
 std::atomic<ClipPlayer*> started = nullptr;
+// The process that made the player: a child forked from it has no player
+// thread to wait for and must not wait at its exit.
+pid_t ownerProcess = 0;
 
 // An exit that bypasses the orderly shut-down (Qt's X11 plugin calls exit()
 // when the display goes away) would run libpulse's static destructors while
@@ -30,6 +34,9 @@ std::atomic<ClipPlayer*> started = nullptr;
 // every clip, and ends and joins the player thread.
 void stopPlayerAtExit() {
     ClipPlayer* player = started.load();
+    if (::getpid() != ownerProcess) {
+        return;
+    }
     stopAllClips();
     player->queue.close();
     player->player.join();
@@ -39,6 +46,7 @@ ClipPlayer& clipPlayer() {
     static ClipPlayer* const player = [] {
         auto* made = new ClipPlayer;
         started = made;
+        ownerProcess = ::getpid();
         std::atexit(stopPlayerAtExit);
         return made;
     }();

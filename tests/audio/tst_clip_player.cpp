@@ -170,6 +170,7 @@ private slots:
     void burstKeepsOneConnection();
     void liveClipsAreBounded();
     void streamsNameTheProgram();
+    void exitWhilePlayingEndsCleanly();
 
 private:
     // Plays and returns the recording from just before the call until the
@@ -574,5 +575,42 @@ void ClipPlayerTest::streamsNameTheProgram() {
     }
 }
 
-QTEST_APPLESS_MAIN(ClipPlayerTest)
+void ClipPlayerTest::exitWhilePlayingEndsCleanly() {
+    // A child process exits through exit(1) in the middle of a clip, the way
+    // Qt's X11 plugin ends the program when the display goes away, without
+    // the program's own shut-down: it ends at once with that status, and the
+    // clip stops with it.
+    const std::size_t mark = server_.frameCount();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRAVA_EXIT_WHILE_PLAYING"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {});
+    QVERIFY(child.waitForFinished(10'000));
+    const auto ended = PulseServer::Clock::now();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY(server_.catchUp(300ms));
+
+    const auto heard = server_.samples(mark, server_.frameCount());
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double heardMs = framesToMs(span->second - span->first);
+    QVERIFY2(heardMs < loudMs(kestrava::clipImage(ClipId::StartFemale)) - 200,
+             qPrintable(QString::number(heardMs)));
+    const auto lastLoud = server_.timeOfFrame(mark + span->second - 1);
+    const auto afterExit = std::chrono::duration<double, std::milli>(lastLoud - ended).count();
+    QVERIFY2(afterExit <= 50, qPrintable(QString::number(afterExit)));
+}
+
+int main(int argc, char** argv) {
+    // The child of exitWhilePlayingEndsCleanly.
+    if (qEnvironmentVariableIsSet("KESTRAVA_EXIT_WHILE_PLAYING")) {
+        kestrava::playClip(ClipId::StartFemale);
+        std::this_thread::sleep_for(300ms);
+        std::exit(1);
+    }
+    ClipPlayerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_clip_player.moc"
