@@ -5,10 +5,10 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -506,38 +506,60 @@ void ClipPlayerTest::frozenServerDropsLateClips() {
 
 void ClipPlayerTest::burstKeepsOneConnection() {
     // Someone clicks an audition button 150 times within two seconds, while
-    // pactl keeps watching the server: how many connections this process
-    // holds, how many streams, and whether another client still gets in.
-    std::atomic<bool> bursting = true;
-    int polls = 0;
-    int refused = 0;
-    qsizetype mostConnections = 0;
-    qsizetype mostStreams = 0;
-    std::thread watcher([&] {
-        while (bursting) {
-            const auto clients = pactl({"list", "clients"});
-            const auto streams = pactl({"list", "sink-inputs"});
-            const auto info = pactl({"info"});
-            ++polls;
-            if (!clients || !streams || !info) {
-                ++refused;
-                continue;
-            }
-            mostConnections = std::max(mostConnections, entriesOfThisProcess(*clients).size());
-            mostStreams = std::max(mostStreams, entriesOfThisProcess(*streams).size());
-        }
-    });
+    // pactl keeps watching the server from a shell loop: how many
+    // connections this process holds, how many streams, and whether another
+    // client still gets in. Each round ends with "@round"; a refused pactl
+    // leaves "@refused".
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    QProcess watcher;
+    watcher.setStandardOutputFile(dir.filePath(QStringLiteral("rounds")));
+    watcher.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("while [ ! -e \"$1\" ]; do"
+                                  "  pactl list clients || echo @refused; echo @split;"
+                                  "  pactl list sink-inputs || echo @refused; echo @split;"
+                                  "  pactl info >/dev/null || echo @refused; echo @round;"
+                                  " done"),
+                   QStringLiteral("watch"), stop});
+    QVERIFY(watcher.waitForStarted());
+    std::this_thread::sleep_for(100ms);
     const auto start = PulseServer::Clock::now();
     for (int i = 0; i < 150; ++i) {
         kestrava::playClip(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
         std::this_thread::sleep_until(start + i * 13ms);
     }
     std::this_thread::sleep_for(300ms);
-    bursting = false;
-    watcher.join();
+    QFile(stop).open(QIODevice::WriteOnly);
+    QVERIFY(watcher.waitForFinished(10'000));
 
-    QVERIFY2(polls >= 5, qPrintable(QString::number(polls)));
-    QCOMPARE(refused, 0);
+    QFile file(dir.filePath(QStringLiteral("rounds")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rounds = file.readAll();
+    QCOMPARE(rounds.count("@refused"), 0);
+    qsizetype mostConnections = 0;
+    qsizetype mostStreams = 0;
+    int complete = 0;
+    const QList<QByteArray> parts = rounds.split('\n');
+    QByteArray section;
+    int sectionIndex = 0;
+    for (const QByteArray& line : parts) {
+        if (line == "@split" || line == "@round") {
+            const auto ours = entriesOfThisProcess(section).size();
+            if (sectionIndex == 0) {
+                mostConnections = std::max(mostConnections, ours);
+            } else if (sectionIndex == 1) {
+                mostStreams = std::max(mostStreams, ours);
+            }
+            sectionIndex = line == "@round" ? 0 : sectionIndex + 1;
+            complete += line == "@round" ? 1 : 0;
+            section.clear();
+        } else {
+            section += line + '\n';
+        }
+    }
+    QVERIFY2(complete >= 5, qPrintable(QString::number(complete)));
     QCOMPARE(mostConnections, 1);
     QVERIFY2(mostStreams >= 1 && mostStreams <= qsizetype(16),
              qPrintable(QString::number(mostStreams)));
