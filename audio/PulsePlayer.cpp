@@ -1,11 +1,11 @@
 #include "audio/PulsePlayer.h"
 
 #include <chrono>
-#include <pthread.h>
-#include <sched.h>
 #include <cstdint>
 #include <new>
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
+#include <sched.h>
 #include <system_error>
 
 namespace kestrava {
@@ -105,6 +105,7 @@ PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
 }
 
 PulsePlayer::~PulsePlayer() {
+    queue_.close();
     join();
     pa_mainloop_free(mainloop_);
 }

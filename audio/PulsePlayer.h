@@ -25,6 +25,7 @@ class PulsePlayer {
 public:
     // Starts the thread; throws std::system_error when it cannot.
     explicit PulsePlayer(ClipQueue& queue);
+    // Ends the thread first.
     ~PulsePlayer();
     PulsePlayer(const PulsePlayer&) = delete;
     PulsePlayer& operator=(const PulsePlayer&) = delete;
