@@ -7,18 +7,22 @@
 
 namespace kestrava {
 
-// Starts the clip and returns at once; false only when its image is refused.
-// Called from the user-interface thread.
+// Copies the clip's samples, hands them to the player thread and returns at
+// once, never waiting for the sound server; false when the image is refused
+// or there is no memory for the copy. Any other std::bad_alloc propagates.
+// Whether the clip is then heard (a server, a free stream, in time) is
+// never reported. Called from the user-interface thread.
 bool playClip(ClipId clip);
 
-// Cuts every sounding clip off and returns once all playback has ended.
+// Cuts every clip asked for so far off and returns once all of them have
+// ended; it does not wait for the sound server.
 void stopAllClips();
 
 // Plays any RIFF/WAVE image the way playClip plays a clip's image; the image
 // may be freed as soon as this returns.
 bool playClipImage(std::span<const std::byte> image);
 
-// Playbacks started and not yet ended.
+// Clips handed over and not yet ended.
 std::size_t livePlaybackCount();
 
 } // namespace kestrava

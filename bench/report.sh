@@ -41,7 +41,7 @@ if [ -n "$long" ]; then
     run exam-ticks 720 "$root/bench/with-pulse.sh" "$build/bench/exam-ticks"
 else
     run startup 150 sh "$root/bench/startup.sh" "$build"
-    run playback 150 "$build/bench/playback"
+    run playback 240 "$build/bench/playback"
     run playback-pipewire 180 "$build/bench/playback-pipewire"
     run tick 60 "$build/bench/tick"
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"

@@ -1,10 +1,11 @@
-#include "audio/ClipPlayer.h"
-
 #include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayer.h"
 #include "tests/support/ClipNames.h"
 #include "tests/support/PulseServer.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
@@ -113,6 +114,37 @@ QByteArray withChunks(const QByteArray& canonical, const QList<QByteArray>& orde
     return image;
 }
 
+// Output of pactl against the test server (PULSE_SERVER is in the
+// environment); nothing when pactl fails.
+std::optional<QByteArray> pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+// The entries of a `pactl list` that belong to this process.
+QList<QByteArray> entriesOfThisProcess(const QByteArray& listing) {
+    const QByteArray ours = "application.process.id = \"" + QByteArray::number(::getpid()) + '"';
+    QList<QByteArray> entries;
+    qsizetype start = 0;
+    while (start < listing.size()) {
+        qsizetype end = listing.indexOf("\n\n", start);
+        if (end < 0) {
+            end = listing.size();
+        }
+        const QByteArray entry = listing.mid(start, end - start);
+        if (entry.contains(ours)) {
+            entries.append(entry);
+        }
+        start = end + 2;
+    }
+    return entries;
+}
+
 } // namespace
 
 class ClipPlayerTest : public QObject {
@@ -120,7 +152,9 @@ class ClipPlayerTest : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void cleanup();
+    void serverStartedAfterFirstPlay();
     void eachClipIsHeardWhole_data();
     void eachClipIsHeardWhole();
     void differentClipsMix();
@@ -131,6 +165,12 @@ private slots:
     void noServerIsSilent();
     void serverRestartIsHeardAgain();
     void frozenServerNeverBlocks();
+    void frozenServerDropsLateClips_data();
+    void frozenServerDropsLateClips();
+    void burstKeepsOneConnection();
+    void liveClipsAreBounded();
+    void streamsNameTheProgram();
+    void exitWhilePlayingEndsCleanly();
 
 private:
     // Plays and returns the recording from just before the call until the
@@ -142,8 +182,16 @@ private:
 };
 
 void ClipPlayerTest::initTestCase() {
-    QVERIFY(server_.start());
+    // The server is started by the first test that needs it: the first
+    // test of all plays before there is one.
     qputenv("PULSE_SERVER", server_.address());
+}
+
+void ClipPlayerTest::init() {
+    if (!server_.running() &&
+        QByteArray(QTest::currentTestFunction()) != "serverStartedAfterFirstPlay") {
+        QVERIFY(server_.start());
+    }
 }
 
 void ClipPlayerTest::cleanup() {
@@ -169,6 +217,21 @@ std::vector<std::int16_t> ClipPlayerTest::recordWhile(const std::function<void()
         return {};
     }
     return server_.samples(mark, server_.frameCount());
+}
+
+void ClipPlayerTest::serverStartedAfterFirstPlay() {
+    // The program's very first clip finds no server ...
+    QVERIFY(!server_.running());
+    QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    QVERIFY(waitUntilIdle());
+    // ... and one started afterwards is heard from the next clip on.
+    QVERIFY(server_.start());
+    const auto heard = recordWhile([] { QVERIFY(kestrava::playClip(ClipId::EndMale)); });
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double heardMs = framesToMs(span->second - span->first);
+    QVERIFY2(std::abs(heardMs - loudMs(kestrava::clipImage(ClipId::EndMale))) <= 20,
+             qPrintable(QString::number(heardMs)));
 }
 
 void ClipPlayerTest::eachClipIsHeardWhole_data() {
@@ -322,7 +385,9 @@ void ClipPlayerTest::noServerIsSilent() {
     const int savedStderr = ::dup(STDERR_FILENO);
     ::dup2(captured.handle(), STDERR_FILENO);
 
-    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(captured.fileName()) + ".absent");
+    // The player's connection goes with the server, and every clip then
+    // tries to connect again.
+    server_.stop();
     bool allStarted = true;
     QElapsedTimer slowest;
     qint64 longestMs = 0;
@@ -333,7 +398,6 @@ void ClipPlayerTest::noServerIsSilent() {
     }
     const bool ended = waitUntilIdle();
     kestrava::stopAllClips();
-    qputenv("PULSE_SERVER", server_.address());
 
     std::fflush(stderr);
     ::dup2(savedStderr, STDERR_FILENO);
@@ -388,5 +452,187 @@ void ClipPlayerTest::frozenServerNeverBlocks() {
     QVERIFY(loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); }).has_value());
 }
 
-QTEST_APPLESS_MAIN(ClipPlayerTest)
+void ClipPlayerTest::frozenServerDropsLateClips_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("connected before the freeze") << true;
+    QTest::newRow("connecting during the freeze") << false;
+}
+
+void ClipPlayerTest::frozenServerDropsLateClips() {
+    QFETCH(bool, connected);
+    if (connected) {
+        QVERIFY(kestrava::playClip(ClipId::FiveSecondTone));
+        QVERIFY(waitUntilIdle());
+    } else {
+        // A new server: the player's connection is gone, and the first clip
+        // asked for during the freeze has to connect.
+        server_.stop();
+        QVERIFY(server_.start());
+    }
+    QVERIFY(server_.catchUp(100ms));
+    const std::size_t mark = server_.frameCount();
+
+    // Announcements asked for during a freeze of about three seconds.
+    server_.pause();
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(kestrava::playClip(ClipId::MoveMale));
+        std::this_thread::sleep_for(1s);
+    }
+    server_.resume();
+    const auto asked = PulseServer::Clock::now();
+    QVERIFY(kestrava::playClip(ClipId::FiveSecondTone));
+    QVERIFY(waitUntilIdle());
+    QVERIFY(server_.catchUp(200ms));
+    const auto heard = server_.samples(mark, server_.frameCount());
+
+    // The voice is the same on both sides and the tone's right channel is
+    // 0.62 of its left: right minus 0.62 left hears the voice alone.
+    const auto voice = loudSpan(
+        heard, 2, [](const std::int16_t* f) { return int(std::lround(f[1] - 0.62 * f[0])); });
+    QVERIFY2(!voice.has_value(), qPrintable(QStringLiteral("a late announcement was heard %1 ms "
+                                                           "into the recording")
+                                                .arg(voice ? framesToMs(voice->first) : 0)));
+    // The clip asked for after the resume is heard whole, and on time.
+    const auto tone = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(tone.has_value());
+    const double toneMs = framesToMs(tone->second - tone->first);
+    QVERIFY2(std::abs(toneMs - loudMs(kestrava::clipImage(ClipId::FiveSecondTone))) <= 20,
+             qPrintable(QString::number(toneMs)));
+    const double lateMs =
+        std::chrono::duration<double, std::milli>(server_.timeOfFrame(mark + tone->first) - asked)
+            .count();
+    QVERIFY2(lateMs < 150, qPrintable(QString::number(lateMs)));
+}
+
+void ClipPlayerTest::burstKeepsOneConnection() {
+    // Someone clicks an audition button 150 times within two seconds, while
+    // pactl keeps watching the server from a shell loop: how many
+    // connections this process holds, how many streams, and whether another
+    // client still gets in. Each round ends with "@round"; a refused pactl
+    // leaves "@refused".
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    QProcess watcher;
+    watcher.setStandardOutputFile(dir.filePath(QStringLiteral("rounds")));
+    watcher.start(QStringLiteral("sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("while [ ! -e \"$1\" ]; do"
+                                  "  pactl list clients || echo @refused; echo @split;"
+                                  "  pactl list sink-inputs || echo @refused; echo @split;"
+                                  "  pactl info >/dev/null || echo @refused; echo @round;"
+                                  " done"),
+                   QStringLiteral("watch"), stop});
+    QVERIFY(watcher.waitForStarted());
+    std::this_thread::sleep_for(100ms);
+    const auto start = PulseServer::Clock::now();
+    for (int i = 0; i < 150; ++i) {
+        kestrava::playClip(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
+        std::this_thread::sleep_until(start + i * 13ms);
+    }
+    std::this_thread::sleep_for(300ms);
+    QFile(stop).open(QIODevice::WriteOnly);
+    QVERIFY(watcher.waitForFinished(10'000));
+
+    QFile file(dir.filePath(QStringLiteral("rounds")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rounds = file.readAll();
+    QCOMPARE(rounds.count("@refused"), 0);
+    qsizetype mostConnections = 0;
+    qsizetype mostStreams = 0;
+    int complete = 0;
+    const QList<QByteArray> parts = rounds.split('\n');
+    QByteArray section;
+    int sectionIndex = 0;
+    for (const QByteArray& line : parts) {
+        if (line == "@split" || line == "@round") {
+            const auto ours = entriesOfThisProcess(section).size();
+            if (sectionIndex == 0) {
+                mostConnections = std::max(mostConnections, ours);
+            } else if (sectionIndex == 1) {
+                mostStreams = std::max(mostStreams, ours);
+            }
+            sectionIndex = line == "@round" ? 0 : sectionIndex + 1;
+            complete += line == "@round" ? 1 : 0;
+            section.clear();
+        } else {
+            section += line + '\n';
+        }
+    }
+    QVERIFY2(complete >= 5, qPrintable(QString::number(complete)));
+    QCOMPARE(mostConnections, 1);
+    QVERIFY2(mostStreams >= 1 && mostStreams <= qsizetype(16),
+             qPrintable(QString::number(mostStreams)));
+}
+
+void ClipPlayerTest::liveClipsAreBounded() {
+    // Twenty clips at once: sixteen are taken, the rest dropped, yet every
+    // call accepts its image.
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    }
+    QCOMPARE(kestrava::livePlaybackCount(), 16u);
+    QVERIFY(waitUntilIdle());
+    // Room again once they have ended.
+    const auto heard = recordWhile([] { QVERIFY(kestrava::playClip(ClipId::FiveSecondTone)); });
+    QVERIFY(loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); }).has_value());
+}
+
+void ClipPlayerTest::streamsNameTheProgram() {
+    QVERIFY(kestrava::playClip(ClipId::StartFemale));
+    std::this_thread::sleep_for(200ms);
+    const auto clients = pactl({"list", "clients"});
+    const auto streams = pactl({"list", "sink-inputs"});
+    QVERIFY(clients && streams);
+    const auto client = entriesOfThisProcess(*clients);
+    const auto stream = entriesOfThisProcess(*streams);
+    QCOMPARE(client.size(), 1);
+    QCOMPARE(stream.size(), 1);
+    for (const QByteArray& entry : {client.front(), stream.front()}) {
+        QVERIFY2(entry.contains("application.name = \"Kestrava\""), entry.constData());
+        QVERIFY2(entry.contains("application.id = \"kestrava\""), entry.constData());
+        QVERIFY2(entry.contains("application.icon_name = \"kestrava\""), entry.constData());
+        // Desktops turn the "event" role down with the alert sounds.
+        QVERIFY2(!entry.contains("media.role"), entry.constData());
+    }
+}
+
+void ClipPlayerTest::exitWhilePlayingEndsCleanly() {
+    // A child process exits through exit(1) in the middle of a clip, the way
+    // Qt's X11 plugin ends the program when the display goes away, without
+    // the program's own shut-down: it ends at once with that status, and the
+    // clip stops with it.
+    const std::size_t mark = server_.frameCount();
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRAVA_EXIT_WHILE_PLAYING"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {});
+    QVERIFY(child.waitForFinished(10'000));
+    const auto ended = PulseServer::Clock::now();
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY(server_.catchUp(300ms));
+
+    const auto heard = server_.samples(mark, server_.frameCount());
+    const auto span = loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QVERIFY(span.has_value());
+    const double heardMs = framesToMs(span->second - span->first);
+    QVERIFY2(heardMs < loudMs(kestrava::clipImage(ClipId::StartFemale)) - 200,
+             qPrintable(QString::number(heardMs)));
+    const auto lastLoud = server_.timeOfFrame(mark + span->second - 1);
+    const auto afterExit = std::chrono::duration<double, std::milli>(lastLoud - ended).count();
+    QVERIFY2(afterExit <= 50, qPrintable(QString::number(afterExit)));
+}
+
+int main(int argc, char** argv) {
+    // The child of exitWhilePlayingEndsCleanly.
+    if (qEnvironmentVariableIsSet("KESTRAVA_EXIT_WHILE_PLAYING")) {
+        kestrava::playClip(ClipId::StartFemale);
+        std::this_thread::sleep_for(300ms);
+        std::exit(1);
+    }
+    ClipPlayerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_clip_player.moc"

@@ -1,0 +1,394 @@
+#include "audio/PulsePlayer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <new>
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <system_error>
+
+namespace kestrava {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// A clip whose stream is not ready to take its samples this long after it
+// was asked for is dropped and never sounds. The countdown speaks once a
+// second, and a clip is only meaningful close to its own second: a table
+// change heard late misleads the room, so silence is better. 300 ms leaves
+// room for a fresh connection and stream on a loaded machine (PipeWire's
+// PulseAudio service takes up to about 80 ms for both), while a clip still
+// heard is never nearer the next second than its own.
+constexpr auto startDeadline = 300ms;
+
+// The buffer asked of the server for each stream. The whole clip is written
+// at once, so a larger buffer does not delay its start; it lets PipeWire run
+// its usual cycle instead of a short one while a clip plays. A cut does not
+// wait for it: the stream is removed, and the server drops what it holds.
+constexpr pa_usec_t targetLatencyUsec = 150'000;
+
+// How long a playing clip may go on without news from the server beyond
+// its own end before it is given up: a server frozen in the middle of a
+// clip must not finish that clip seconds later.
+constexpr pa_usec_t stallLimitUsec = 1'000'000;
+
+// Added to the sink's reported latency when waiting for a clip's last
+// samples to leave the device, for the report's own age.
+constexpr pa_usec_t latencyMarginUsec = 10'000;
+
+constexpr const char* programName = "Kestrava";
+constexpr const char* programId = "kestrava";
+
+// Names the program to the desktop's sound settings. No media role is set:
+// desktops route the "event" role to the volume of alert sounds.
+pa_proplist* programProperties() {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, programName);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, programId);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, programId);
+    return properties;
+}
+
+bool sampleSpecOf(const ClipFormat& format, pa_sample_spec& spec) {
+    if (format.formatTag != 1 || format.bitsPerSample != 16 || format.channels == 0 ||
+        format.channels > PA_CHANNELS_MAX) {
+        return false;
+    }
+    spec = pa_sample_spec{.format = PA_SAMPLE_S16LE,
+                          .rate = format.sampleRate,
+                          .channels = static_cast<std::uint8_t>(format.channels)};
+    return pa_sample_spec_valid(&spec) != 0;
+}
+
+} // namespace
+
+struct PulsePlayer::Playback {
+    PulsePlayer* player = nullptr;
+    Live::iterator self{};
+    ClipRequest request;
+    pa_stream* stream = nullptr;
+    pa_operation* pending = nullptr;
+    pa_time_event* timer = nullptr;
+};
+
+PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
+    mainloop_ = pa_mainloop_new();
+    if (mainloop_ == nullptr) {
+        throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+    }
+    api_ = pa_mainloop_get_api(mainloop_);
+    wake_ = api_->io_new(
+        api_, queue_.wakeFd(), PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+            static_cast<PulsePlayer*>(self)->takeRequests();
+        },
+        this);
+    try {
+        thread_ = std::thread([this] {
+            // A batch thread does not preempt the thread that woke it: a
+            // clip handed over would otherwise often make the player run
+            // its whole turn on the caller's CPU before playClip returns.
+            // It still gets its fair share, on the next tick at the latest.
+            const sched_param batch{.sched_priority = 0};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+            pa_mainloop_run(mainloop_, nullptr);
+            queue_.closed();
+        });
+    } catch (...) {
+        api_->io_free(wake_);
+        pa_mainloop_free(mainloop_);
+        throw;
+    }
+}
+
+PulsePlayer::~PulsePlayer() {
+    queue_.close();
+    join();
+    pa_mainloop_free(mainloop_);
+}
+
+void PulsePlayer::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void PulsePlayer::takeRequests() {
+    ClipQueue::Intake intake = queue_.take();
+    std::size_t dropped = 0;
+    for (ClipRequest& request : intake.requests) {
+        if (intake.closing || request.serial <= intake.cutUpTo) {
+            ++dropped;
+            continue;
+        }
+        try {
+            live_.push_back(Playback{.player = this, .request = std::move(request)});
+        } catch (const std::bad_alloc&) {
+            ++dropped;
+            continue;
+        }
+        Playback& playback = live_.back();
+        playback.self = std::prev(live_.end());
+        if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+            openStream(playback);
+        }
+    }
+    queue_.ended(dropped);
+
+    // Playbacks are kept in the order they were asked for: a cut takes
+    // them from the front.
+    while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
+        end(live_.front());
+    }
+    queue_.cutDone(intake.cutUpTo);
+
+    if (intake.closing) {
+        shutDown();
+    } else if (!live_.empty() && context_ == nullptr) {
+        connect();
+    }
+}
+
+void PulsePlayer::connect() {
+    pa_proplist* properties = programProperties();
+    context_ = pa_context_new_with_proplist(api_, programName, properties);
+    pa_proplist_free(properties);
+    if (context_ == nullptr) {
+        endAll();
+        return;
+    }
+    pa_context_set_state_callback(context_, &PulsePlayer::onContextState, this);
+    // Without NOAUTOSPAWN a missing server would be spawned, or the attempt
+    // reported on stderr; a missing server must stay silent.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        loseConnection();
+    }
+}
+
+void PulsePlayer::onContextState(pa_context* context, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        for (auto playback = player->live_.begin(); playback != player->live_.end();) {
+            Playback& current = *playback++;
+            if (current.stream == nullptr) {
+                if (Clock::now() - current.request.requested > startDeadline) {
+                    player->end(current);
+                } else {
+                    player->openStream(current);
+                }
+            }
+        }
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        player->loseConnection();
+        break;
+    default:
+        break;
+    }
+}
+
+void PulsePlayer::loseConnection() {
+    if (context_ == nullptr) {
+        return;
+    }
+    // The server dropped its streams with the connection; what was waiting
+    // for it is dropped too, and the next clip connects again.
+    endAll();
+    for (pa_stream* stream : abandoned_) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
+    abandoned_.clear();
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulsePlayer::openStream(Playback& playback) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(playback.request.format, spec)) {
+        end(playback);
+        return;
+    }
+    // Only whole frames can be written.
+    auto& samples = playback.request.samples;
+    samples.resize(samples.size() - samples.size() % pa_frame_size(&spec));
+    pa_proplist* properties = programProperties();
+    playback.stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (playback.stream == nullptr) {
+        end(playback);
+        return;
+    }
+    pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
+    const pa_buffer_attr attr{
+        .maxlength = static_cast<std::uint32_t>(-1),
+        .tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec)),
+        .prebuf = static_cast<std::uint32_t>(-1),
+        .minreq = static_cast<std::uint32_t>(-1),
+        .fragsize = static_cast<std::uint32_t>(-1),
+    };
+    if (pa_stream_connect_playback(playback.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
+                                   nullptr, nullptr) < 0) {
+        end(playback);
+    }
+}
+
+void PulsePlayer::onStreamState(pa_stream* stream, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        playback.player->startPlaying(playback);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        playback.player->end(playback);
+        break;
+    default:
+        break;
+    }
+}
+
+void PulsePlayer::startPlaying(Playback& playback) {
+    // "Started" means: the server has just confirmed the stream, and the
+    // samples go to it now, before the deadline. The check stands right
+    // before the write because a stream confirmed late (a server that was
+    // frozen and has resumed answers everything at once) must get no data;
+    // then nothing of the clip can ever be heard.
+    if (Clock::now() - playback.request.requested > startDeadline) {
+        end(playback);
+        return;
+    }
+    auto& samples = playback.request.samples;
+    if (pa_stream_write(playback.stream, samples.data(), samples.size(), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0) {
+        end(playback);
+        return;
+    }
+    const pa_usec_t duration =
+        pa_bytes_to_usec(samples.size(), pa_stream_get_sample_spec(playback.stream));
+    samples = {};
+    // The drain also starts a clip shorter than the stream's prebuffer.
+    playback.pending = pa_stream_drain(playback.stream, &PulsePlayer::onDrained, &playback);
+    if (playback.pending == nullptr) {
+        end(playback);
+        return;
+    }
+    setTimer(playback, duration + stallLimitUsec);
+}
+
+void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    if (success == 0) {
+        playback.player->end(playback);
+        return;
+    }
+    // The server confirms a drain once the clip has left the stream's queue
+    // for the sink; on a real device its last samples can still be in the
+    // device's buffer, and removing the stream now would rewind the sink and
+    // cut them. So the stream stays until the sink's reported latency has
+    // passed after the drain: then the last sample has been played, whatever
+    // the device, and the clip's own samples stay as they are.
+    playback.pending = pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
+    if (playback.pending == nullptr) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->setTimer(playback, stallLimitUsec);
+}
+
+void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(stream) : nullptr;
+    if (timing == nullptr) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->setTimer(playback, timing->sink_usec + latencyMarginUsec);
+}
+
+void PulsePlayer::setTimer(Playback& playback, unsigned long long usecFromNow) {
+    const pa_usec_t at = pa_rtclock_now() + usecFromNow;
+    if (playback.timer == nullptr) {
+        playback.timer = pa_context_rttime_new(context_, at, &PulsePlayer::onTimer, &playback);
+    } else {
+        pa_context_rttime_restart(context_, playback.timer, at);
+    }
+}
+
+void PulsePlayer::onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    playback.player->end(playback);
+}
+
+void PulsePlayer::end(Playback& playback) {
+    if (playback.pending != nullptr) {
+        pa_operation_cancel(playback.pending);
+        pa_operation_unref(playback.pending);
+    }
+    if (playback.timer != nullptr) {
+        api_->time_free(playback.timer);
+    }
+    if (pa_stream* stream = playback.stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            // Removing the stream is the cut: the server drops what it still
+            // holds of the clip at once.
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            break;
+        case PA_STREAM_CREATING:
+            // Not yet confirmed, so it cannot be removed yet; it gets no
+            // data and goes as soon as the server answers.
+            abandoned_.push_back(stream);
+            pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, this);
+            break;
+        default:
+            pa_stream_unref(stream);
+            break;
+        }
+    }
+    live_.erase(playback.self);
+    queue_.ended(1);
+}
+
+void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_CREATING) {
+        return;
+    }
+    if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    std::erase(player->abandoned_, stream);
+    pa_stream_unref(stream);
+}
+
+void PulsePlayer::endAll() {
+    while (!live_.empty()) {
+        end(live_.front());
+    }
+}
+
+void PulsePlayer::shutDown() {
+    endAll();
+    loseConnection();
+    api_->io_free(wake_);
+    wake_ = nullptr;
+    pa_mainloop_quit(mainloop_, 0);
+}
+
+} // namespace kestrava
