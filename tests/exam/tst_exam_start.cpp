@@ -48,7 +48,8 @@ void TestExamStart::startRunsItsStepsInOrder() {
                                        QStringLiteral("disable MaleRadio"),
                                        QStringLiteral("disable StartButton"),
                                        QStringLiteral(u"caption ExamTotal 考试总时间：600秒"),
-                                       QStringLiteral("timer 1000"), startClip}));
+                                       QStringLiteral("timer 1000"), startClip,
+                                       QStringLiteral("keep awake")}));
     QCOMPARE(rig.state.remainingSeconds, 600);
     QCOMPARE(rig.state.tableBoundaries.size(), 10u);
     QCOMPARE(rig.controls.captions[Caption::Countdown], QStringLiteral(u"时间倒计时：0秒．"));

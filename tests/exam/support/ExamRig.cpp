@@ -8,6 +8,9 @@ ExamRig::ExamRig()
     : context{state, controls, [this](ClipId clip) {
                   clips << QStringLiteral("%1 %2").arg(state.remainingSeconds).arg(nameOf(clip));
                   journal << QStringLiteral("play %1").arg(nameOf(clip));
+              },
+              [this](bool awake) {
+                  journal << (awake ? QStringLiteral("keep awake") : QStringLiteral("let sleep"));
               }} {
 }
 
