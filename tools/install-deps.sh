@@ -6,7 +6,7 @@ set -eu
 
 build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev"
 run_packages="fonts-noto-cjk fonts-arphic-ukai"
-test_packages="pulseaudio pulseaudio-utils xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang libclang-rt-14-dev"
+test_packages="dbus-daemon pulseaudio pulseaudio-utils xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang libclang-rt-14-dev"
 
 case "${1:-}" in
 run) wanted="$build_packages $run_packages" ;;

@@ -7,7 +7,8 @@
 //   <ms> release <service> call|disconnect|closed
 // <ms> is CLOCK_MONOTONIC in milliseconds, comparable with the test's clock.
 // Arguments name the services to offer: portal, portal-refuses, screensaver,
-// gnome, logind. "ready" is printed once they are all on their buses.
+// gnome, logind; with "slow" each answers a take only after 3 s, after the
+// end of a short exam. "ready" is printed once they are all on their buses.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -19,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 #include <QVariantMap>
 #include <cstdio>
 #include <ctime>
@@ -78,6 +80,28 @@ private:
     uint m_lastCookie = 0;
 };
 
+// What every stand-in shares: the caller of the call being served, and the
+// reply to a take, at once or, when slow, seconds later.
+class Service : public QObject, protected QDBusContext {
+    Q_OBJECT // QtDBus finds the QDBusContext through the meta-object
+public:
+    explicit Service(bool slow) : m_slow(slow) {}
+
+protected:
+    QString caller() const { return message().service(); }
+    template <typename T> T answer(const T& value) {
+        if (m_slow) {
+            setDelayedReply(true);
+            const QDBusMessage reply = message().createReply(QVariant::fromValue(value));
+            QTimer::singleShot(3000, this, [bus = connection(), reply] { bus.send(reply); });
+        }
+        return value;
+    }
+
+private:
+    bool m_slow;
+};
+
 QString reasonOf(const QVariantMap& options) {
     return options.value(QStringLiteral("reason")).toString();
 }
@@ -95,12 +119,12 @@ private:
     uint m_cookie;
 };
 
-class Portal : public QObject, protected QDBusContext {
+class Portal : public Service {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Inhibit")
 public:
-    Portal(const QDBusConnection& bus, bool refuses)
-        : m_bus(bus), m_holds(QStringLiteral("portal"), bus), m_refuses(refuses) {}
+    Portal(const QDBusConnection& bus, bool refuses, bool slow)
+        : Service(slow), m_bus(bus), m_holds(QStringLiteral("portal"), bus), m_refuses(refuses) {}
 public slots:
     QDBusObjectPath Inhibit(const QString& window, uint flags, const QVariantMap& options) {
         if (m_refuses) {
@@ -109,18 +133,18 @@ public slots:
             return {};
         }
         const uint cookie =
-            m_holds.add(message().service(), QStringLiteral("window=%1 flags=%2 reason=%3")
+            m_holds.add(caller(), QStringLiteral("window=%1 flags=%2 reason=%3")
                                                   .arg(window)
                                                   .arg(flags)
                                                   .arg(reasonOf(options)));
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/t%2")
-                                 .arg(message().service().mid(1).replace(QLatin1Char('.'),
+                                 .arg(caller().mid(1).replace(QLatin1Char('.'),
                                                                          QLatin1Char('_')))
                                  .arg(cookie);
         auto* request = new PortalRequest(m_holds, cookie);
         request->setParent(this);
         m_bus.registerObject(path, request, QDBusConnection::ExportAllSlots);
-        return QDBusObjectPath(path);
+        return answer(QDBusObjectPath(path));
     }
 
 private:
@@ -129,15 +153,16 @@ private:
     bool m_refuses;
 };
 
-class ScreenSaver : public QObject, protected QDBusContext {
+class ScreenSaver : public Service {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    explicit ScreenSaver(const QDBusConnection& bus) : m_holds(QStringLiteral("screensaver"), bus) {}
+    ScreenSaver(const QDBusConnection& bus, bool slow)
+        : Service(slow), m_holds(QStringLiteral("screensaver"), bus) {}
 public slots:
     uint Inhibit(const QString& application, const QString& reason) {
-        return m_holds.add(message().service(),
-                           QStringLiteral("app=%1 reason=%2").arg(application, reason));
+        return answer(
+            m_holds.add(caller(), QStringLiteral("app=%1 reason=%2").arg(application, reason)));
     }
     void UnInhibit(uint cookie) { m_holds.remove(cookie); }
 
@@ -145,19 +170,20 @@ private:
     Holds m_holds;
 };
 
-class SessionManager : public QObject, protected QDBusContext {
+class SessionManager : public Service {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
 public:
-    explicit SessionManager(const QDBusConnection& bus) : m_holds(QStringLiteral("gnome"), bus) {}
+    SessionManager(const QDBusConnection& bus, bool slow)
+        : Service(slow), m_holds(QStringLiteral("gnome"), bus) {}
 public slots:
     uint Inhibit(const QString& applicationId, uint toplevelXid, const QString& reason,
                  uint flags) {
-        return m_holds.add(message().service(), QStringLiteral("app=%1 xid=%2 flags=%3 reason=%4")
-                                                    .arg(applicationId)
-                                                    .arg(toplevelXid)
-                                                    .arg(flags)
-                                                    .arg(reason));
+        return answer(m_holds.add(caller(), QStringLiteral("app=%1 xid=%2 flags=%3 reason=%4")
+                                                .arg(applicationId)
+                                                .arg(toplevelXid)
+                                                .arg(flags)
+                                                .arg(reason)));
     }
     void Uninhibit(uint cookie) { m_holds.remove(cookie); }
 
@@ -167,9 +193,11 @@ private:
 
 // As logind does: the hold is the write end of a pipe, and it ends when the
 // read end sees every copy of it closed.
-class Login : public QObject {
+class Login : public Service {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    explicit Login(bool slow) : Service(slow) {}
 public slots:
     QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
                                     const QString& mode) {
@@ -191,7 +219,7 @@ public slots:
                 notifier->deleteLater();
             }
         });
-        return writeEnd;
+        return answer(writeEnd);
     }
 };
 
@@ -212,24 +240,25 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    const bool slow = services.contains(QStringLiteral("slow"));
     bool offered = true;
     if (services.contains(QStringLiteral("portal")) ||
         services.contains(QStringLiteral("portal-refuses"))) {
         offered &= offer(session, QStringLiteral("org.freedesktop.portal.Desktop"),
                          QStringLiteral("/org/freedesktop/portal/desktop"),
-                         new Portal(session, services.contains(QStringLiteral("portal-refuses"))));
+                         new Portal(session, services.contains(QStringLiteral("portal-refuses")), slow));
     }
     if (services.contains(QStringLiteral("screensaver"))) {
         offered &= offer(session, QStringLiteral("org.freedesktop.ScreenSaver"),
-                         QStringLiteral("/org/freedesktop/ScreenSaver"), new ScreenSaver(session));
+                         QStringLiteral("/org/freedesktop/ScreenSaver"), new ScreenSaver(session, slow));
     }
     if (services.contains(QStringLiteral("gnome"))) {
         offered &= offer(session, QStringLiteral("org.gnome.SessionManager"),
-                         QStringLiteral("/org/gnome/SessionManager"), new SessionManager(session));
+                         QStringLiteral("/org/gnome/SessionManager"), new SessionManager(session, slow));
     }
     if (services.contains(QStringLiteral("logind"))) {
         offered &= offer(system, QStringLiteral("org.freedesktop.login1"),
-                         QStringLiteral("/org/freedesktop/login1"), new Login);
+                         QStringLiteral("/org/freedesktop/login1"), new Login(slow));
     }
     if (!offered) {
         std::fprintf(stderr, "inhibit-services: could not offer every service\n");

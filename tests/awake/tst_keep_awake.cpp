@@ -244,6 +244,16 @@ private slots:
             << QStringList{QStringLiteral("screensaver")} << QStringList{screenSaverTake};
         QTest::newRow("logind alone")
             << QStringList{QStringLiteral("logind")} << QStringList{logindTake};
+        // The exam ends, and asks for the release, before any take is
+        // answered: each hold is given back once its answer comes.
+        QTest::newRow("answers after the end of the exam")
+            << QStringList{QStringLiteral("portal"), QStringLiteral("logind"),
+                           QStringLiteral("slow")}
+            << QStringList{portalTake, logindTake};
+        QTest::newRow("answers after the end of the exam, no portal")
+            << QStringList{QStringLiteral("screensaver"), QStringLiteral("gnome"),
+                           QStringLiteral("slow")}
+            << QStringList{screenSaverTake, gnomeTake};
     }
     // Two exams of 2 s (1 s per table, 2 tables): each takes the holds at
     // its start and gives them back itself at its end, while the program
