@@ -62,8 +62,7 @@ void destroyWindows() {
 // Qt picks its platform plugin from QT_QPA_PLATFORM when the application
 // object is made; the command line, where -platform would go, is ignored.
 void choosePlatformPlugin() {
-    const QByteArray choice = choosePlatform(
-        {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY")});
+    const QByteArray choice = choosePlatform({qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY")});
     if (!choice.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", choice);
     }

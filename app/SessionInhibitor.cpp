@@ -116,25 +116,24 @@ void SessionInhibitor::takeHolds() {
     if (m_system && m_system->isConnected()) {
         // The hold is the file descriptor itself: nothing to call to give
         // it back, dropping it closes it.
-        hold(new BusInhibition(*m_system,
-                               call(QStringLiteral("org.freedesktop.login1"),
-                                    QStringLiteral("/org/freedesktop/login1"),
-                                    QStringLiteral("org.freedesktop.login1.Manager"),
-                                    QStringLiteral("Inhibit"),
-                                    {QStringLiteral("sleep:idle"), programName, reason,
-                                     QStringLiteral("block")}),
-                               {}));
+        hold(new BusInhibition(
+            *m_system,
+            call(QStringLiteral("org.freedesktop.login1"),
+                 QStringLiteral("/org/freedesktop/login1"),
+                 QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"),
+                 {QStringLiteral("sleep:idle"), programName, reason, QStringLiteral("block")}),
+            {}));
     }
 }
 
 void SessionInhibitor::takeWithoutPortal(const QDBusConnection& session) {
     const QString screenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
     const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
-    hold(new BusInhibition(session,
-                           call(screenSaver, screenSaverPath, screenSaver,
-                                QStringLiteral("Inhibit"), {programName, reason}),
-                           giveBackBy(screenSaver, screenSaverPath, screenSaver,
-                                      QStringLiteral("UnInhibit"))));
+    hold(new BusInhibition(
+        session,
+        call(screenSaver, screenSaverPath, screenSaver, QStringLiteral("Inhibit"),
+             {programName, reason}),
+        giveBackBy(screenSaver, screenSaverPath, screenSaver, QStringLiteral("UnInhibit"))));
 
     const QString sessionManager = QStringLiteral("org.gnome.SessionManager");
     const QString sessionManagerPath = QStringLiteral("/org/gnome/SessionManager");

@@ -73,7 +73,9 @@ int main() {
     ExamState state;
     BenchControls controls;
     int clips = 0;
-    ExamContext exam{state, controls, [&clips](ClipId) { ++clips; }, [](bool) {}};
+    ExamContext exam{state, controls, [&clips](ClipId) { ++clips; },
+                     [](bool) {
+                     }};
 
     constexpr int plans = 50;
     const Figures plan = summarise(timeRuns(plans, [&] { computePlan(exam); }));

@@ -151,8 +151,8 @@ private slots:
             << QByteArray() << QByteArray(":1") << QByteArray("xcb;wayland");
         QTest::newRow("Wayland session without XWayland")
             << QByteArray() << QByteArray() << QByteArray("wayland");
-        QTest::newRow("user's wayland kept") << QByteArray("wayland") << QByteArray(":0")
-                                             << QByteArray();
+        QTest::newRow("user's wayland kept")
+            << QByteArray("wayland") << QByteArray(":0") << QByteArray();
         QTest::newRow("user's xcb kept") << QByteArray("xcb") << QByteArray() << QByteArray();
         QTest::newRow("user's list kept")
             << QByteArray("wayland;xcb") << QByteArray(":0") << QByteArray();

@@ -49,9 +49,9 @@ void xdotool(const QStringList& arguments) {
 
 class Program {
 public:
-    explicit Program(const QStringList& arguments = {},
-                     const QProcessEnvironment& environment =
-                         QProcessEnvironment::systemEnvironment()) {
+    explicit Program(
+        const QStringList& arguments = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(KESTRAVA_BINARY), arguments);
     }

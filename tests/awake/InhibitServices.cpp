@@ -84,8 +84,8 @@ private:
 // reply to a take, at once or, when slow, seconds later.
 class Service : public QObject, protected QDBusContext {
     Q_OBJECT // QtDBus finds the QDBusContext through the meta-object
-public:
-    explicit Service(bool slow) : m_slow(slow) {}
+        public : explicit Service(bool slow)
+        : m_slow(slow) {}
 
 protected:
     QString caller() const { return message().service(); }
@@ -132,14 +132,12 @@ public slots:
             sendErrorReply(QDBusError::UnknownMethod, QStringLiteral("No such interface"));
             return {};
         }
-        const uint cookie =
-            m_holds.add(caller(), QStringLiteral("window=%1 flags=%2 reason=%3")
-                                                  .arg(window)
-                                                  .arg(flags)
-                                                  .arg(reasonOf(options)));
+        const uint cookie = m_holds.add(caller(), QStringLiteral("window=%1 flags=%2 reason=%3")
+                                                      .arg(window)
+                                                      .arg(flags)
+                                                      .arg(reasonOf(options)));
         const QString path = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/t%2")
-                                 .arg(caller().mid(1).replace(QLatin1Char('.'),
-                                                                         QLatin1Char('_')))
+                                 .arg(caller().mid(1).replace(QLatin1Char('.'), QLatin1Char('_')))
                                  .arg(cookie);
         auto* request = new PortalRequest(m_holds, cookie);
         request->setParent(this);
@@ -244,17 +242,20 @@ int main(int argc, char* argv[]) {
     bool offered = true;
     if (services.contains(QStringLiteral("portal")) ||
         services.contains(QStringLiteral("portal-refuses"))) {
-        offered &= offer(session, QStringLiteral("org.freedesktop.portal.Desktop"),
-                         QStringLiteral("/org/freedesktop/portal/desktop"),
-                         new Portal(session, services.contains(QStringLiteral("portal-refuses")), slow));
+        offered &=
+            offer(session, QStringLiteral("org.freedesktop.portal.Desktop"),
+                  QStringLiteral("/org/freedesktop/portal/desktop"),
+                  new Portal(session, services.contains(QStringLiteral("portal-refuses")), slow));
     }
     if (services.contains(QStringLiteral("screensaver"))) {
-        offered &= offer(session, QStringLiteral("org.freedesktop.ScreenSaver"),
-                         QStringLiteral("/org/freedesktop/ScreenSaver"), new ScreenSaver(session, slow));
+        offered &=
+            offer(session, QStringLiteral("org.freedesktop.ScreenSaver"),
+                  QStringLiteral("/org/freedesktop/ScreenSaver"), new ScreenSaver(session, slow));
     }
     if (services.contains(QStringLiteral("gnome"))) {
-        offered &= offer(session, QStringLiteral("org.gnome.SessionManager"),
-                         QStringLiteral("/org/gnome/SessionManager"), new SessionManager(session, slow));
+        offered &=
+            offer(session, QStringLiteral("org.gnome.SessionManager"),
+                  QStringLiteral("/org/gnome/SessionManager"), new SessionManager(session, slow));
     }
     if (services.contains(QStringLiteral("logind"))) {
         offered &= offer(system, QStringLiteral("org.freedesktop.login1"),

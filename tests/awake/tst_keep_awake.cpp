@@ -64,8 +64,8 @@ public:
         m_process.setProcessEnvironment(buses);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(KESTRAVA_INHIBIT_SERVICES), offered);
-        m_ready = m_process.waitForReadyRead(busTimeoutMs) &&
-                  m_process.readLine().trimmed() == "ready";
+        m_ready =
+            m_process.waitForReadyRead(busTimeoutMs) && m_process.readLine().trimmed() == "ready";
     }
     ~Services() {
         m_process.kill();
@@ -127,7 +127,9 @@ public:
         }
         return m_process.exitCode();
     }
-    QByteArray output() { return m_process.readAllStandardOutput() + m_process.readAllStandardError(); }
+    QByteArray output() {
+        return m_process.readAllStandardOutput() + m_process.readAllStandardError();
+    }
 
     // From the start-up focus in 编辑框2: both settings, then the focus on
     // 开始考试.
@@ -273,8 +275,7 @@ private slots:
         desktop::pressKeys({QStringLiteral("space")});
         QTRY_COMPARE_WITH_TIMEOUT(sorted(services.takes()), sorted(takes), busTimeoutMs);
         QVERIFY(services.firstEventMs() >= clicked);
-        QTRY_COMPARE_WITH_TIMEOUT(sorted(services.releases()), releasesByCall(takes),
-                                  busTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sorted(services.releases()), releasesByCall(takes), busTimeoutMs);
         QVERIFY(program.running());
 
         // The second exam, started by a click: the edit boxes stay locked.

@@ -5,7 +5,8 @@
 namespace kestrava {
 
 ExamRig::ExamRig()
-    : context{state, controls, [this](ClipId clip) {
+    : context{state, controls,
+              [this](ClipId clip) {
                   clips << QStringLiteral("%1 %2").arg(state.remainingSeconds).arg(nameOf(clip));
                   journal << QStringLiteral("play %1").arg(nameOf(clip));
               },
