@@ -3,7 +3,8 @@
 # measured, the figure, the target and the verdict. Each benchmark marks its
 # rows with lines "@bench<TAB>what<TAB>figure<TAB>target<TAB>verdict"; its
 # full output is kept in build/bench/logs/NAME.log.
-#   bench/report.sh [build-dir]          start-up, playback, tick, exam CPU
+#   bench/report.sh [build-dir]          start-up, playback, tick, exam CPU,
+#                                        keep-awake requests
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -43,6 +44,7 @@ else
     run playback 150 "$build/bench/playback"
     run tick 60 "$build/bench/tick"
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"
+    run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
 fi
 
 awk -F '\t' '

@@ -5,7 +5,8 @@
 // each hold ended:
 //   <ms> take <service> <arguments>
 //   <ms> release <service> call|disconnect|closed
-// <ms> is CLOCK_MONOTONIC in milliseconds, comparable with the test's clock.
+// <ms> is the wall clock in milliseconds since the epoch, as `date +%s%3N`
+// gives it, so that a test or a shell script can compare it with its own.
 // Arguments name the services to offer: portal, portal-refuses, screensaver,
 // gnome, logind; with "slow" each answers a take only after 3 s, after the
 // end of a short exam. "ready" is printed once they are all on their buses.
@@ -31,7 +32,7 @@ namespace {
 
 void record(const QString& event) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     const qint64 ms = qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
     std::printf("%lld %s\n", static_cast<long long>(ms), qPrintable(event));
     std::fflush(stdout);

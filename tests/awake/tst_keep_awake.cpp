@@ -28,9 +28,9 @@ const QString gnomeTake = QStringLiteral("take gnome app=kestrava xid=0 flags=12
 const QString logindTake =
     QStringLiteral("take logind what=sleep:idle who=Kestrava mode=block ") + reason;
 
-qint64 monotonicMs() {
+qint64 wallClockMs() {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(CLOCK_REALTIME, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
@@ -87,7 +87,7 @@ public:
     QStringList releases() {
         return events().filter(QRegularExpression(QStringLiteral("^release ")));
     }
-    // When the first event came, on the monotonic clock.
+    // When the first event came, on the wall clock.
     qint64 firstEventMs() {
         events();
         return m_times.value(0, -1);
@@ -271,7 +271,7 @@ private slots:
         program.enterSettings(QStringLiteral("1"), QStringLiteral("2"));
         QTest::qWait(500);
         QVERIFY2(services.events().isEmpty(), qPrintable(services.events().join('\n')));
-        const qint64 clicked = monotonicMs();
+        const qint64 clicked = wallClockMs();
         desktop::pressKeys({QStringLiteral("space")});
         QTRY_COMPARE_WITH_TIMEOUT(sorted(services.takes()), sorted(takes), busTimeoutMs);
         QVERIFY(services.firstEventMs() >= clicked);
