@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include "app/PlatformChoice.h"
 #include "app/QtTranslation.h"
+#include "app/SessionInhibitor.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
@@ -32,6 +34,8 @@ struct ProgramObjects {
     std::unique_ptr<QApplication> application;
     std::unique_ptr<ExamState> state;
     std::unique_ptr<MainWindow> mainWindow;
+    // Outlives the main window: what it holds ends with the process.
+    std::unique_ptr<SessionInhibitor> sessionInhibitor;
     bool eventLoopRunning = false;
 };
 
@@ -57,10 +61,20 @@ void destroyWindows() {
     }
 }
 
+// Qt picks its platform plugin from QT_QPA_PLATFORM when the application
+// object is made; the command line, where -platform would go, is ignored.
+void choosePlatformPlugin() {
+    const QByteArray choice = choosePlatform({qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY")});
+    if (!choice.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", choice);
+    }
+}
+
 } // namespace
 
 int runProgram() {
     ProgramObjects& objects = programObjects();
+    choosePlatformPlugin();
     objects.application = std::make_unique<QApplication>(objects.argumentCount, objects.arguments);
     std::fesetenv(FE_DFL_ENV);
     loadQtTranslation();
@@ -70,8 +84,10 @@ int runProgram() {
     objects.state = std::make_unique<ExamState>();
     registerShutdownCallback(releaseProgramExamState);
 
+    objects.sessionInhibitor = std::make_unique<SessionInhibitor>();
     objects.mainWindow = std::make_unique<MainWindow>(
-        *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram);
+        *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram,
+        [](bool awake) { programObjects().sessionInhibitor->keepAwake(awake); });
     objects.mainWindow->onMainWindowCreated();
     objects.mainWindow->showCentred();
 

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
     kestrava::ExamState state;
     kestrava::MainWindow window(
         state, [](kestrava::ClipId clip) { kestrava::playClip(clip); },
-        [](int) { QCoreApplication::quit(); });
+        [](int) { QCoreApplication::quit(); }, [](bool) {});
     window.onMainWindowCreated();
     window.showCentred();
 

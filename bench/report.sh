@@ -4,7 +4,8 @@
 # rows with lines "@bench<TAB>what<TAB>figure<TAB>target<TAB>verdict"; its
 # full output is kept in build/bench/logs/NAME.log.
 #   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
-#                                        PipeWire, tick, exam CPU, exam start
+#                                        PipeWire, tick, exam CPU, exam start,
+#                                        keep-awake requests
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -46,6 +47,7 @@ else
     run tick 60 "$build/bench/tick"
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"
     run exam-start 120 "$build/bench/exam-start"
+    run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
 fi
 
 awk -F '\t' '

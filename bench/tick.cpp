@@ -73,8 +73,8 @@ int main() {
     ExamState state;
     BenchControls controls;
     int clips = 0;
-    ExamContext exam{state, controls, [&clips](ClipId) {
-                         ++clips;
+    ExamContext exam{state, controls, [&clips](ClipId) { ++clips; },
+                     [](bool) {
                      }};
 
     constexpr int plans = 50;

@@ -47,6 +47,7 @@ void finishExam(ExamContext& exam) {
     controls.setControlEnabled(ExamControl::MaleRadio, true);
     exam.play(currentAnnouncer(controls) == Announcer::Female ? ClipId::EndFemale
                                                               : ClipId::EndMale);
+    exam.keepSessionAwake(false);
 }
 
 } // namespace kestrava

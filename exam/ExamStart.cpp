@@ -38,6 +38,9 @@ void startExam(ExamContext& exam) {
     controls.setTimerPeriod(tickPeriodMilliseconds);
     exam.play(currentAnnouncer(controls) == Announcer::Female ? ClipId::StartFemale
                                                               : ClipId::StartMale);
+    // Nobody touches the machine during an exam: without this the screen
+    // blanks and locks, and a suspended machine plays no announcement.
+    exam.keepSessionAwake(true);
 }
 
 void selectFemale(ExamContext& exam) {

@@ -96,7 +96,8 @@ AnnouncerRadio* addRadio(const QString& name, const QString& text, QWidget* pare
 } // namespace
 
 MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
-                       std::function<void(int)> exitProgram)
+                       std::function<void(int)> exitProgram,
+                       std::function<void(bool)> keepSessionAwake)
     : m_exitProgram(std::move(exitProgram)) {
     installAccessibleControls();
     setWindowTitle(QStringLiteral("Kestrava"));
@@ -111,7 +112,8 @@ MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
     m_controls = std::make_unique<MainWindowControls>(
         MainWindowWidgets{this, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
                           m_male, m_startButton, m_clock});
-    m_exam = std::make_unique<ExamContext>(ExamContext{state, *m_controls, std::move(play)});
+    m_exam = std::make_unique<ExamContext>(
+        ExamContext{state, *m_controls, std::move(play), std::move(keepSessionAwake)});
 
     // No control takes Esc for itself, so it closes the window from
     // anywhere in it, with or without a focused control.

@@ -30,9 +30,10 @@ public:
 
     // Built hidden, with every control in its first state. `play` sounds a
     // clip for the exam handlers and the audition window's buttons;
-    // `exitProgram` is what 退出程序 calls.
+    // `exitProgram` is what 退出程序 calls; `keepSessionAwake` is how the
+    // exam asks the desktop session not to blank, lock or suspend.
     MainWindow(ExamState& state, std::function<void(ClipId)> play,
-               std::function<void(int)> exitProgram);
+               std::function<void(int)> exitProgram, std::function<void(bool)> keepSessionAwake);
     ~MainWindow() override;
 
     // Handler of the created event; handlers of the controls run only after it.

@@ -1,6 +1,7 @@
 // Start-up and shut-down pieces: the shut-down list, the fatal-error text,
 // the placement arithmetic, and the path a failed memory request takes.
 #include "app/FatalError.h"
+#include "app/PlatformChoice.h"
 #include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
 #include "tests/support/WhileModal.h"
@@ -202,6 +203,28 @@ private slots:
             QVERIFY2(!texts.filter(QString::fromUtf8(expected)).isEmpty(),
                      qPrintable(texts.join(u' ')));
         }
+    }
+
+    void platformChoice_data() {
+        QTest::addColumn<QByteArray>("qtQpaPlatform");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::newRow("X session") << QByteArray() << QByteArray(":0") << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland session with XWayland")
+            << QByteArray() << QByteArray(":1") << QByteArray("xcb;wayland");
+        QTest::newRow("Wayland session without XWayland")
+            << QByteArray() << QByteArray() << QByteArray("wayland");
+        QTest::newRow("user's wayland kept")
+            << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+        QTest::newRow("user's xcb kept") << QByteArray("xcb") << QByteArray() << QByteArray();
+        QTest::newRow("user's list kept")
+            << QByteArray("wayland;xcb") << QByteArray(":0") << QByteArray();
+    }
+    void platformChoice() {
+        QFETCH(QByteArray, qtQpaPlatform);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, chosen);
+        QCOMPARE(kestrava::choosePlatform({qtQpaPlatform, display}), chosen);
     }
 
     void clientSizeLeavesRoomForTheFrame() {

@@ -49,7 +49,10 @@ void xdotool(const QStringList& arguments) {
 
 class Program {
 public:
-    explicit Program(const QStringList& arguments = {}) {
+    explicit Program(
+        const QStringList& arguments = {},
+        const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(KESTRAVA_BINARY), arguments);
     }
     ~Program() {
@@ -61,11 +64,18 @@ public:
     // The visible main window, once it is there and has its final size.
     QString window() {
         if (m_window.isEmpty()) {
-            m_window = runTool(QStringLiteral("xdotool"),
-                               {QStringLiteral("search"), QStringLiteral("--sync"),
-                                QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                QString::number(m_process.processId())})
-                           .section(QLatin1Char('\n'), 0, 0);
+            // xdotool's search gives up when a window it walks past
+            // vanishes, such as one of the previous case's program.
+            (void)QTest::qWaitFor(
+                [this] {
+                    m_window = runTool(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--sync"),
+                                        QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                        QString::number(m_process.processId())})
+                                   .section(QLatin1Char('\n'), 0, 0);
+                    return !m_window.isEmpty();
+                },
+                20000);
             if (!m_window.isEmpty()) {
                 // Only paces the activation below; the geometry case asserts the size.
                 (void)QTest::qWaitFor(
@@ -76,6 +86,9 @@ public:
         return m_window;
     }
     bool finished() { return m_process.waitForFinished(10000); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    QByteArray errorOutput() { return m_process.readAllStandardError(); }
+    qint64 pid() const { return m_process.processId(); }
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
 
@@ -95,6 +108,58 @@ private slots:
         const QString window = program.window();
         QVERIFY(!window.isEmpty());
         QCOMPARE(outerRect(window), QRect(710, 300, 500, 480));
+    }
+
+    // Unless the user names a platform plugin, the program runs on the X
+    // server wherever one is named, also in a Wayland session (XWayland),
+    // where only the X11 plugin can centre the window and hold it in place.
+    void platformPluginChosenFromTheEnvironment_data() {
+        QTest::addColumn<QStringList>("unset");
+        QTest::addColumn<QStringList>("set");
+        QTest::addColumn<bool>("onTheXServer");
+        QTest::newRow("X session") << QStringList{QStringLiteral("QT_QPA_PLATFORM")}
+                                   << QStringList{QStringLiteral("XDG_SESSION_TYPE=x11")} << true;
+        QTest::newRow("Wayland session with XWayland")
+            << QStringList{QStringLiteral("QT_QPA_PLATFORM")}
+            << QStringList{QStringLiteral("XDG_SESSION_TYPE=wayland"),
+                           QStringLiteral("XDG_CURRENT_DESKTOP=KDE"),
+                           QStringLiteral("WAYLAND_DISPLAY=wayland-kestrava-test")}
+            << true;
+        QTest::newRow("user's own QT_QPA_PLATFORM")
+            << QStringList{} << QStringList{QStringLiteral("QT_QPA_PLATFORM=offscreen")} << false;
+    }
+    void platformPluginChosenFromTheEnvironment() {
+        QFETCH(QStringList, unset);
+        QFETCH(QStringList, set);
+        QFETCH(bool, onTheXServer);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : unset) {
+            environment.remove(name);
+        }
+        for (const QString& assignment : set) {
+            environment.insert(assignment.section(QLatin1Char('='), 0, 0),
+                               assignment.section(QLatin1Char('='), 1));
+        }
+        Program program({}, environment);
+        if (onTheXServer) {
+            const QString window = program.window();
+            QVERIFY(!window.isEmpty());
+            QCOMPARE(outerRect(window).size(), QSize(500, 480));
+            // Qt tried no other plugin first: where the Wayland plugin is
+            // missing or finds no compositor it says so on standard error.
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY(program.finished());
+            const QByteArray errors = program.errorOutput();
+            QVERIFY2(!errors.contains("wayland"), errors.constData());
+        } else {
+            // Running, but with no window on the X server.
+            QTest::qWait(3000);
+            QVERIFY(program.running());
+            QCOMPARE(runTool(QStringLiteral("xdotool"),
+                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(program.pid())}),
+                     QString());
+        }
     }
 
     void draggingTheTitleBarLeavesTheWindowInPlace() {

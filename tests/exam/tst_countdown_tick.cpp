@@ -3,6 +3,7 @@
 #include "exam/ExamState.h"
 #include "tests/exam/support/ExamRig.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kestrava;
@@ -120,6 +121,9 @@ void TestCountdownTick::scheduleOfAWholeExam() {
     QCOMPARE(runExam(rig, ticks), clips);
     QCOMPARE(rig.controls.timerPeriod, ends ? 0 : 1000);
     QCOMPARE(rig.controls.enabled[ExamControl::StartButton], ends);
+    // An exam that never ends keeps the session awake until the program ends.
+    QCOMPARE(rig.journal.count(QStringLiteral("keep awake")), 1);
+    QCOMPARE(rig.journal.count(QStringLiteral("let sleep")), ends ? 1 : 0);
 }
 
 void TestCountdownTick::firstTickShowsTheCount() {
@@ -150,7 +154,7 @@ void TestCountdownTick::lastTickShowsZeroThenFinishes() {
              (QStringList{QStringLiteral(u"caption Countdown 时间倒计时：0秒"),
                           QStringLiteral("timer 0"), QStringLiteral("enable StartButton"),
                           QStringLiteral("enable FemaleRadio"), QStringLiteral("enable MaleRadio"),
-                          QStringLiteral("play EndFemale")}));
+                          QStringLiteral("play EndFemale"), QStringLiteral("let sleep")}));
 }
 
 void TestCountdownTick::finishUnlocksTheStartAndTheRadiosOnly() {
@@ -172,6 +176,9 @@ void TestCountdownTick::secondExamRunsTheSameSchedule() {
     rig.clips.clear();
     QCOMPARE(runExam(rig, 600), first);
     QCOMPARE(rig.state.tableBoundaries.size(), 10u);
+    QCOMPARE(rig.journal.filter(QRegularExpression(QStringLiteral("^(keep awake|let sleep)$"))),
+             (QStringList{QStringLiteral("keep awake"), QStringLiteral("let sleep"),
+                          QStringLiteral("keep awake"), QStringLiteral("let sleep")}));
 }
 
 void TestCountdownTick::announcerIsReadWhenTheClipIsChosen() {

@@ -42,13 +42,13 @@ void TestExamStart::startRunsItsStepsInOrder() {
         rig.chooseMale();
     startExam(rig.context);
 
-    QCOMPARE(rig.journal, (QStringList{QStringLiteral("disable SecondsPerTableEdit"),
-                                       QStringLiteral("disable TableCountEdit"),
-                                       QStringLiteral("disable FemaleRadio"),
-                                       QStringLiteral("disable MaleRadio"),
-                                       QStringLiteral("disable StartButton"),
-                                       QStringLiteral(u"caption ExamTotal 考试总时间：600秒"),
-                                       QStringLiteral("timer 1000"), startClip}));
+    QCOMPARE(rig.journal,
+             (QStringList{
+                 QStringLiteral("disable SecondsPerTableEdit"),
+                 QStringLiteral("disable TableCountEdit"), QStringLiteral("disable FemaleRadio"),
+                 QStringLiteral("disable MaleRadio"), QStringLiteral("disable StartButton"),
+                 QStringLiteral(u"caption ExamTotal 考试总时间：600秒"),
+                 QStringLiteral("timer 1000"), startClip, QStringLiteral("keep awake")}));
     QCOMPARE(rig.state.remainingSeconds, 600);
     QCOMPARE(rig.state.tableBoundaries.size(), 10u);
     QCOMPARE(rig.controls.captions[Caption::Countdown], QStringLiteral(u"时间倒计时：0秒．"));

@@ -107,7 +107,7 @@ private slots:
         m_exitCodes.clear();
         m_window = std::make_unique<MainWindow>(
             m_state, [this](ClipId clip) { m_played.push_back(clip); },
-            [this](int code) { m_exitCodes.push_back(code); });
+            [this](int code) { m_exitCodes.push_back(code); }, [](bool) {});
         m_window->onMainWindowCreated();
         m_window->showCentred();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

@@ -15,7 +15,7 @@ namespace kestrava {
 WiredWindow::WiredWindow() {
     m_window = std::make_unique<MainWindow>(
         m_state, [this](ClipId clip) { m_requests << request(clip, countdownCaption()); },
-        [this](int code) { m_exitCodes.push_back(code); });
+        [this](int code) { m_exitCodes.push_back(code); }, [](bool) {});
     m_window->onMainWindowCreated();
     m_window->showCentred();
     if (!QTest::qWaitForWindowActive(m_window.get())) {

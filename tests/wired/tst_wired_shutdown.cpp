@@ -29,7 +29,7 @@ private slots:
         std::vector<int> exitCodes;
         MainWindow window(
             state, [&](ClipId) { requests << QStringLiteral("clip"); },
-            [&](int code) { exitCodes.push_back(code); });
+            [&](int code) { exitCodes.push_back(code); }, [](bool) {});
         window.showCentred();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* start = window.findChild<QWidget*>(QStringLiteral("按钮1"));

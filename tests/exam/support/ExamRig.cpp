@@ -5,9 +5,13 @@
 namespace kestrava {
 
 ExamRig::ExamRig()
-    : context{state, controls, [this](ClipId clip) {
+    : context{state, controls,
+              [this](ClipId clip) {
                   clips << QStringLiteral("%1 %2").arg(state.remainingSeconds).arg(nameOf(clip));
                   journal << QStringLiteral("play %1").arg(nameOf(clip));
+              },
+              [this](bool awake) {
+                  journal << (awake ? QStringLiteral("keep awake") : QStringLiteral("let sleep"));
               }} {
 }
 
