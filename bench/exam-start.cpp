@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     for (int run = 0; run < runs; ++run) {
         kestrava::ExamState state;
         kestrava::MainWindow window(
-            state, [](kestrava::ClipId) {}, [](int) {});
+            state, [](kestrava::ClipId) {}, [](int) {}, [](bool) {});
         window.onMainWindowCreated();
         window.showCentred();
         auto* secondsBox = window.findChild<QLineEdit*>(QStringLiteral("编辑框1"));

@@ -72,7 +72,7 @@ private slots:
     void init() {
         m_state = ExamState{};
         m_main = std::make_unique<MainWindow>(
-            m_state, [](ClipId) {}, [](int) {});
+            m_state, [](ClipId) {}, [](int) {}, [](bool) {});
         m_main->onMainWindowCreated();
         m_main->showCentred();
         m_audition = std::make_unique<AuditionWindow>([](ClipId) {});

@@ -20,8 +20,8 @@ namespace {
 // The two windows, built as the program builds them and shown offscreen.
 struct Windows {
     ExamState state;
-    MainWindow main{state, [](ClipId) {},
-                    [](int) {
+    MainWindow main{state, [](ClipId) {}, [](int) {},
+                    [](bool) {
                     }};
     std::unique_ptr<AuditionWindow> audition = std::make_unique<AuditionWindow>([](ClipId) {});
 
