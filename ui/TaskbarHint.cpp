@@ -2,14 +2,18 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+
+#if QT_CONFIG(xcb)
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
+#endif
 
 namespace kestrava {
 
+#if QT_CONFIG(xcb)
 namespace {
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
@@ -19,8 +23,10 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 } // namespace
+#endif
 
 void keepOffTaskbar(QWidget* window) {
+#if QT_CONFIG(xcb)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // The offscreen platform answers for X11 too, without a connection.
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -36,6 +42,9 @@ void keepOffTaskbar(QWidget* window) {
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 } // namespace kestrava
