@@ -14,6 +14,7 @@
 
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
@@ -59,6 +60,17 @@ void failInHandler(const QString& trigger) {
         allocation_faults::failNext();
         const QString caption = joinTexts({u"考试总时间：", u"600", u"秒"});
         std::printf("joined %d characters\n", int(caption.size()));
+    } else if (trigger == QLatin1String("joinTexts from a button click")) {
+        // Through a widget's own event handling, as a click on 开始考试 reaches
+        // the caption it builds. The window is destroyed with the others at
+        // shut-down.
+        auto* button = new QPushButton(QStringLiteral("开始考试"));
+        QObject::connect(button, &QPushButton::clicked,
+                         [] { failInHandler(QStringLiteral("joinTexts")); });
+        button->show();
+        if (QTest::qWaitForWindowExposed(button)) {
+            QTest::mouseClick(button->windowHandle(), Qt::LeftButton, {}, button->rect().center());
+        }
     } else if (trigger == QLatin1String("box cannot be built")) {
         allocation_faults::failEvery();
         static char* volatile kept = nullptr;
@@ -157,6 +169,8 @@ private slots:
         QTest::newRow("clip player start on the UI thread")
             << QStringLiteral("clip player start") << true << true;
         QTest::newRow("QString in joinTexts") << QStringLiteral("joinTexts") << false << true;
+        QTest::newRow("QString in joinTexts from a button click")
+            << QStringLiteral("joinTexts from a button click") << false << true;
         QTest::newRow("the box itself") << QStringLiteral("box cannot be built") << true << false;
     }
     void failedAllocationIsFatal() {
