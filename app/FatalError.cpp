@@ -29,6 +29,10 @@ std::atomic<bool> reporting{false};
 // The message of the report under way, for a failure inside its own box.
 QStringView reportedMessage;
 
+// The box's text around the message.
+constexpr QStringView textBeforeMessage = u"运行时出错!\r\n\r\n错误信息：";
+constexpr QStringView textAfterMessage = u"\r\n";
+
 // Encoded as UTF-8 by hand into a buffer on the stack: Qt's encoders build
 // a QByteArray on the way, and allocating here could fail again.
 void writeToStderr(QStringView text) {
@@ -66,9 +70,9 @@ void writeToStderr(QStringView text) {
 }
 
 [[noreturn]] void endWithoutBox(QStringView message) {
-    writeToStderr(u"运行时出错!\r\n\r\n错误信息：");
+    writeToStderr(textBeforeMessage);
     writeToStderr(message);
-    writeToStderr(u"\r\n");
+    writeToStderr(textAfterMessage);
     std::fflush(stderr);
     std::_Exit(-1);
 }
@@ -76,9 +80,9 @@ void writeToStderr(QStringView text) {
 } // namespace
 
 QString fatalErrorText(QStringView message) {
-    QString text = QStringLiteral("运行时出错!\r\n\r\n错误信息：");
+    QString text = textBeforeMessage.toString();
     text.append(message);
-    text.append(QStringLiteral("\r\n"));
+    text.append(textAfterMessage);
     return text;
 }
 
