@@ -180,9 +180,12 @@ private slots:
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Under AddressSanitizer the request must fail the way malloc fails.
+        // No leak check: the failure unwinds through Qt's event delivery,
+        // whose frames release nothing on the way, and the process then ends
+        // on purpose without releasing what it holds.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                               QStringLiteral(":allocator_may_return_null=1"));
+                               QStringLiteral(":allocator_may_return_null=1:detect_leaks=0"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
                     {QString::fromLatin1(fatalChildArgument), trigger});
