@@ -4,6 +4,10 @@ BUILD_DIR := build
 JOBS := $(shell nproc)
 
 .PHONY: run test build deps-run deps-test bench bench-long bench-startup sanitize sanitize-thread package
+# Prerequisites are made one after the other, in the order they are listed,
+# also under -j or MAKEFLAGS=-j: the packages must be in place before cmake
+# configures. The builds themselves run in parallel through cmake --build.
+.NOTPARALLEL:
 
 run: deps-run build
 	./$(BUILD_DIR)/kestrava

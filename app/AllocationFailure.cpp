@@ -1,32 +1,22 @@
 // Replaces the global throwing allocation functions so that a failed request
-// reaches the fatal-error path with its byte count, which std::bad_alloc and
-// the new-handler do not carry. The library's nothrow and aligned forms keep
-// their own behaviour; every form is backed by malloc and free, so the
-// deallocation functions are replaced as well to stay paired under
-// AddressSanitizer.
-#include "app/FatalError.h"
+// unwinds as an AllocationFailure carrying its byte count, which neither
+// std::bad_alloc nor the new-handler carries. Nothing is shown from here: the
+// request may have been made under a lock, so the failure is reported where
+// the handler that made it began (ProgramApplication::notify). The library's
+// nothrow and aligned forms keep their own behaviour; every form is backed by
+// malloc and free, so the deallocation functions are replaced as well to
+// stay paired under AddressSanitizer.
+#include "app/AllocationFailure.h"
 
-#include <QString>
 #include <cstdlib>
-#include <new>
 
 namespace {
-
-[[noreturn]] void failAllocation(std::size_t bytes) {
-    static bool reporting = false;
-    if (reporting) {
-        // The fatal-error box itself could not be built.
-        std::_Exit(-1);
-    }
-    reporting = true;
-    kestrava::reportFatalError(kestrava::allocationFailureMessage(bytes));
-}
 
 void* allocate(std::size_t bytes) {
     if (void* memory = std::malloc(bytes == 0 ? 1 : bytes)) {
         return memory;
     }
-    failAllocation(bytes);
+    throw kestrava::AllocationFailure(bytes);
 }
 
 } // namespace

@@ -1,19 +1,28 @@
 #pragma once
 
-#include <cstddef>
+#include <QStringView>
+#include <new>
 
 class QString;
 
 namespace kestrava {
 
 // The text of the fatal-error box around the message, with CR LF breaks.
-QString fatalErrorText(const QString& message);
+QString fatalErrorText(QStringView message);
 
-// The message of a failed memory request of the given size.
-QString allocationFailureMessage(std::size_t bytes);
+// Sets memory aside for the fatal-error box, which is often needed exactly
+// when memory has run out, and notes the calling thread as the one that may
+// show it. Called once, at start-up, on the user-interface thread.
+void prepareFatalErrorReport();
 
 // Shows the fatal-error box, then shuts down without the shut-down list and
-// ends the process with exit code -1.
-[[noreturn]] void reportFatalError(const QString& message);
+// ends the process with exit code -1. Where no box can be shown (off the
+// user-interface thread, without an application, or when the box itself
+// fails) the text goes to stderr and the process ends with -1 at once.
+[[noreturn]] void reportFatalError(QStringView message);
+
+// reportFatalError with the message of a failed memory request, its size
+// taken from the failure where the failure carries it.
+[[noreturn]] void reportAllocationFailure(const std::bad_alloc& failure);
 
 } // namespace kestrava

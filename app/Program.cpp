@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
+#include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/SessionInhibitor.h"
 #include "app/ShutdownList.h"
@@ -31,12 +33,14 @@ struct ProgramObjects {
     int argumentCount = 1;
     char programName[9] = "kestrava";
     char* arguments[2] = {programName, nullptr};
-    std::unique_ptr<QApplication> application;
+    std::unique_ptr<ProgramApplication> application;
     std::unique_ptr<ExamState> state;
     std::unique_ptr<MainWindow> mainWindow;
     // Outlives the main window: what it holds ends with the process.
     std::unique_ptr<SessionInhibitor> sessionInhibitor;
-    bool eventLoopRunning = false;
+    // Set once runProgram has returned to main: only from then on is no
+    // frame of the application's further up the stack.
+    bool runProgramReturned = false;
 };
 
 ProgramObjects& programObjects() {
@@ -73,25 +77,34 @@ void choosePlatformPlugin() {
 } // namespace
 
 int runProgram() {
+    prepareFatalErrorReport();
     ProgramObjects& objects = programObjects();
     choosePlatformPlugin();
-    objects.application = std::make_unique<QApplication>(objects.argumentCount, objects.arguments);
-    std::fesetenv(FE_DFL_ENV);
-    loadQtTranslation();
-    // Qt's own windows and menus (message boxes, the edit boxes' context
-    // menu) draw their Chinese in the program's control face too.
-    QApplication::setFont(guiFont());
-    objects.state = std::make_unique<ExamState>();
-    registerShutdownCallback(releaseProgramExamState);
+    try {
+        objects.application =
+            std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
+        std::fesetenv(FE_DFL_ENV);
+        loadQtTranslation();
+        // Qt's own windows and menus (message boxes, the edit boxes' context
+        // menu) draw their Chinese in the program's control face too.
+        QApplication::setFont(guiFont());
+        objects.state = std::make_unique<ExamState>();
+        registerShutdownCallback(releaseProgramExamState);
 
-    objects.sessionInhibitor = std::make_unique<SessionInhibitor>();
-    objects.mainWindow = std::make_unique<MainWindow>(
-        *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram,
-        [](bool awake) { programObjects().sessionInhibitor->keepAwake(awake); });
-    objects.mainWindow->onMainWindowCreated();
-    objects.mainWindow->showCentred();
+        objects.sessionInhibitor = std::make_unique<SessionInhibitor>();
+        objects.mainWindow = std::make_unique<MainWindow>(
+            *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram,
+            [](bool awake) { programObjects().sessionInhibitor->keepAwake(awake); });
+        objects.mainWindow->onMainWindowCreated();
+        objects.mainWindow->showCentred();
 
-    runEventLoop();
+        runEventLoop();
+    } catch (const std::bad_alloc& failure) {
+        // Start-up outside any event; the handlers' failures end in
+        // ProgramApplication::notify.
+        reportAllocationFailure(failure);
+    }
+    objects.runProgramReturned = true;
     return 0;
 }
 
@@ -99,10 +112,7 @@ void runEventLoop() {
     if (QApplication::topLevelWindows().isEmpty()) {
         return;
     }
-    ProgramObjects& objects = programObjects();
-    objects.eventLoopRunning = true;
     QApplication::exec();
-    objects.eventLoopRunning = false;
 }
 
 void exitProgram(int exitCode) {
@@ -113,9 +123,10 @@ void exitProgram(int exitCode) {
     shutdownList().run();
     stopAllClips();
     ProgramObjects& objects = programObjects();
-    // From inside a handler the application object is still running its
-    // loop further up this stack; ending the process releases it then.
-    if (!objects.eventLoopRunning) {
+    // Called from a handler, or from a fatal error during start-up, the
+    // application object has frames further up this stack, inside its loop
+    // or sending an event; ending the process releases it then.
+    if (objects.runProgramReturned) {
         objects.application.reset();
     }
     std::exit(exitCode);

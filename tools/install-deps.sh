@@ -6,7 +6,7 @@ set -eu
 
 build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev"
 run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n"
-test_packages="pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang libclang-rt-14-dev lintian desktop-file-utils appstream"
+test_packages="pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang lintian desktop-file-utils appstream"
 
 case "${1:-}" in
 run) wanted="$build_packages $run_packages" ;;
@@ -14,16 +14,34 @@ test) wanted="$build_packages $run_packages $test_packages" ;;
 *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
 
-missing=""
-for package in $wanted; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing="$missing $package"
-    fi
-done
-[ -z "$missing" ] && exit 0
-
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-$sudo apt-get update
+updated=""
+
+# Installs those of the named packages that are not installed yet. sudo
+# resets the environment, so the front end is set on the far side of it.
+install_missing() {
+    missing=""
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing="$missing $package"
+        fi
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    if [ -z "$updated" ]; then
+        $sudo apt-get update
+        updated=yes
+    fi
+    # shellcheck disable=SC2086
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+}
+
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+install_missing $wanted
+
+# libFuzzer and the sanitizer runtimes for clang come in a package named
+# after clang's major version, which follows whichever clang is installed.
+if [ "$1" = test ]; then
+    clang_major=$(clang --version | sed -n '1s/.* version \([0-9]*\)\..*/\1/p')
+    install_missing "libclang-rt-$clang_major-dev"
+fi

@@ -2,14 +2,18 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+
+#if QT_CONFIG(xcb)
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <xcb/xcb.h>
+#endif
 
 namespace kestrava {
 
+#if QT_CONFIG(xcb)
 namespace {
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
     const xcb_intern_atom_cookie_t cookie =
@@ -25,8 +29,10 @@ xcb_connection_t* x11Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 } // namespace
+#endif
 
 void keepOffTaskbar(QWidget* window) {
+#if QT_CONFIG(xcb)
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         return;
@@ -40,9 +46,13 @@ void keepOffTaskbar(QWidget* window) {
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 void showNoTitle(QWidget* window) {
+#if QT_CONFIG(xcb)
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
         return;
@@ -56,6 +66,9 @@ void showNoTitle(QWidget* window) {
                         internAtom(connection, "_NET_WM_NAME"),
                         internAtom(connection, "UTF8_STRING"), 8, 0, nullptr);
     xcb_flush(connection);
+#else
+    Q_UNUSED(window);
+#endif
 }
 
 } // namespace kestrava

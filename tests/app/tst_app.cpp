@@ -1,9 +1,16 @@
 // Start-up and shut-down pieces: the shut-down list, the fatal-error text,
 // the placement arithmetic, and the path a failed memory request takes.
+#include "AllocationFaults.h"
+#include "app/AllocationFailureMessage.h"
 #include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
+#include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayer.h"
+#include "audio/WaveImage.h"
+#include "exam/NumberConversions.h"
 #include "tests/support/WhileModal.h"
 #include "ui/OuterFrame.h"
 #include "ui/TaskMessage.h"
@@ -18,12 +25,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace kestrava;
@@ -38,33 +47,70 @@ void second() {
     calls.push_back('b');
 }
 
-constexpr char failingChildArgument[] = "--fail-allocation";
+constexpr char fatalChildArgument[] = "--fatal-child";
 // Beyond any address space, so the request fails at once without touching
 // the memory that is there, however generously the system overcommits.
 constexpr std::size_t hopelessRequest = std::numeric_limits<std::ptrdiff_t>::max();
+// The request that fails first when nothing can be allocated any more.
+constexpr std::size_t lastStraw = 4096;
 
-// The child: a failed request inside a running application. The box is read
-// and closed as soon as it is up; the callback must not run on this path.
-int failAllocationInChild(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+// What each child does inside its one handler, on the user-interface thread.
+void failInHandler(const QString& trigger) {
+    if (trigger == QLatin1String("beyond the address space")) {
+        // Kept in a volatile so that the request cannot be optimised away.
+        static char* volatile kept = nullptr;
+        volatile std::size_t bytes = hopelessRequest;
+        kept = new char[bytes];
+        delete[] kept;
+    } else if (trigger == QLatin1String("clip player start")) {
+        // The player copies the clip's samples first; the request after that
+        // copy is its own bookkeeping for the playback it starts.
+        const ClipId clip = ClipId::FiveSecondTone;
+        allocation_faults::failAfterOneOf(parseWaveImage(clipImage(clip))->samples.size());
+        std::printf("playClip returned %d\n", int(playClip(clip)));
+    } else if (trigger == QLatin1String("joinTexts")) {
+        allocation_faults::failNext();
+        const QString caption = joinTexts({u"考试总时间：", u"600", u"秒"});
+        std::printf("joined %d characters\n", int(caption.size()));
+    } else if (trigger == QLatin1String("joinTexts from a button click")) {
+        // Through a widget's own event handling, as a click on 开始考试 reaches
+        // the caption it builds. The window is destroyed with the others at
+        // shut-down.
+        auto* button = new QPushButton(QStringLiteral("开始考试"));
+        QObject::connect(button, &QPushButton::clicked,
+                         [] { failInHandler(QStringLiteral("joinTexts")); });
+        button->show();
+        if (QTest::qWaitForWindowExposed(button)) {
+            QTest::mouseClick(button->windowHandle(), Qt::LeftButton, {}, button->rect().center());
+        }
+    } else if (trigger == QLatin1String("box cannot be built")) {
+        allocation_faults::failEvery();
+        static char* volatile kept = nullptr;
+        kept = new char[lastStraw];
+        delete[] kept;
+    }
+}
+
+// The child: a failed request inside a handler of a running application. The
+// box is read and closed as soon as it is up, after the size of the request
+// that failed; the callback must not run on this path.
+int fatalChild(int argc, char* argv[]) {
+    ProgramApplication application(argc, argv);
+    prepareFatalErrorReport();
     registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::printf("%s\n%d\n%s", qPrintable(box->windowTitle()), int(box->icon()),
-                        qPrintable(box->text()));
+            std::printf("%zu\n%s\n%d\n%s", allocation_faults::firstFailedSize(),
+                        qPrintable(box->windowTitle()), int(box->icon()), qPrintable(box->text()));
             std::fflush(stdout);
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }
     });
     poll.start(10);
-    QTimer::singleShot(0, [] {
-        // Kept in a volatile so that the request cannot be optimised away.
-        static char* volatile kept = nullptr;
-        volatile std::size_t bytes = hopelessRequest;
-        kept = new char[bytes];
-        std::puts("allocation succeeded");
-        delete[] kept;
+    const QString trigger = QString::fromLocal8Bit(argv[2]);
+    QTimer::singleShot(0, [trigger] {
+        failInHandler(trigger);
         QCoreApplication::exit(0);
     });
     return application.exec();
@@ -103,39 +149,86 @@ private slots:
     }
 
     void allocationFailureMessage_data() {
-        QTest::addColumn<qulonglong>("bytes");
+        QTest::addColumn<std::optional<std::size_t>>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("zero") << 0ull << QStringLiteral("分配 0 字节内存失败!");
-        QTest::newRow("list of 100000") << 400000ull << QStringLiteral("分配 400000 字节内存失败!");
-        QTest::newRow("beyond 32 bits")
-            << 70368744177664ull << QStringLiteral("分配 70368744177664 字节内存失败!");
+        QTest::newRow("zero") << std::optional<std::size_t>(0)
+                              << QStringLiteral("分配 0 字节内存失败!");
+        QTest::newRow("list of 100000")
+            << std::optional<std::size_t>(400000) << QStringLiteral("分配 400000 字节内存失败!");
+        QTest::newRow("beyond 32 bits") << std::optional<std::size_t>(70368744177664)
+                                        << QStringLiteral("分配 70368744177664 字节内存失败!");
         QTest::newRow("largest request")
-            << 18446744073709551615ull << QStringLiteral("分配 18446744073709551615 字节内存失败!");
+            << std::optional<std::size_t>(18446744073709551615ull)
+            << QStringLiteral("分配 18446744073709551615 字节内存失败!");
+        QTest::newRow("size unknown")
+            << std::optional<std::size_t>() << QStringLiteral("分配内存失败!");
     }
     void allocationFailureMessage() {
-        QFETCH(qulonglong, bytes);
+        QFETCH(std::optional<std::size_t>, bytes);
         QFETCH(QString, message);
-        QCOMPARE(kestrava::allocationFailureMessage(bytes), message);
+        QCOMPARE(AllocationFailureMessage(bytes).text().toString(), message);
     }
 
+    // Each child ends with exit status 255 (-1, all bits set, as the system
+    // reports it) within 10 s: after the box, or where the box itself cannot
+    // be built, after the same text on stderr.
+    void failedAllocationIsFatal_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<bool>("sizeKnown");
+        QTest::addColumn<bool>("boxShown");
+        QTest::newRow("operator new beyond the address space")
+            << QStringLiteral("beyond the address space") << true << true;
+        QTest::newRow("clip player start on the UI thread")
+            << QStringLiteral("clip player start") << true << true;
+        QTest::newRow("QString in joinTexts") << QStringLiteral("joinTexts") << false << true;
+        QTest::newRow("QString in joinTexts from a button click")
+            << QStringLiteral("joinTexts from a button click") << false << true;
+        QTest::newRow("the box itself") << QStringLiteral("box cannot be built") << true << false;
+    }
     void failedAllocationIsFatal() {
+        QFETCH(QString, trigger);
+        QFETCH(bool, sizeKnown);
+        QFETCH(bool, boxShown);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Under AddressSanitizer the request must fail the way malloc fails.
+        // No leak check: the failure unwinds through Qt's event delivery,
+        // whose frames release nothing on the way, and the process then ends
+        // on purpose without releasing what it holds.
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                               QStringLiteral(":allocator_may_return_null=1"));
+                               QStringLiteral(":allocator_may_return_null=1:detect_leaks=0"));
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(failingChildArgument)});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 255); // -1, all bits set, as the system reports it
+                    {QString::fromLatin1(fatalChildArgument), trigger});
+        const bool gone = child.waitForFinished(10000);
+        if (!gone) {
+            child.kill();
+            child.waitForFinished();
+        }
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        const QString expected =
-            QStringLiteral("错误\n%1\n").arg(int(QMessageBox::Critical)) +
-            kestrava::fatalErrorText(kestrava::allocationFailureMessage(hopelessRequest));
-        QCOMPARE(output, expected);
+        const QString errors = QString::fromUtf8(child.readAllStandardError());
+        QVERIFY2(gone, qPrintable(output + errors));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 255);
+
+        if (boxShown) {
+            // The child tells the size of the request that failed first.
+            const qsizetype sizeEnd = output.indexOf(QLatin1Char('\n'));
+            QVERIFY2(sizeEnd > 0, qPrintable(output));
+            const std::size_t failedSize = output.first(sizeEnd).toULongLong();
+            QVERIFY(failedSize > 0);
+            const AllocationFailureMessage message(sizeKnown ? std::optional(failedSize)
+                                                             : std::nullopt);
+            const QString expected = output.first(sizeEnd + 1) +
+                                     QStringLiteral("错误\n%1\n").arg(int(QMessageBox::Critical)) +
+                                     kestrava::fatalErrorText(message.text());
+            QCOMPARE(output, expected);
+        } else {
+            const AllocationFailureMessage message(lastStraw);
+            QCOMPARE(output, QString());
+            QVERIFY2(errors.endsWith(kestrava::fatalErrorText(message.text())), qPrintable(errors));
+        }
     }
 
     void centredTopLeft_data() {
@@ -234,8 +327,8 @@ private slots:
 };
 
 int main(int argc, char* argv[]) {
-    if (argc == 2 && qstrcmp(argv[1], failingChildArgument) == 0) {
-        return failAllocationInChild(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], fatalChildArgument) == 0) {
+        return fatalChild(argc, argv);
     }
     QApplication application(argc, argv);
     AppTest test;

@@ -1,0 +1,77 @@
+#include "AllocationFaults.h"
+
+#include <dlfcn.h>
+
+namespace allocation_faults {
+
+namespace {
+
+enum class Fault { None, Next, AfterSize, Every };
+
+// Trivial thread-locals: reading them allocates nothing.
+thread_local Fault armed = Fault::None;
+thread_local std::size_t armedSize = 0;
+thread_local std::size_t firstFailed = 0;
+
+} // namespace
+
+void failNext() {
+    armed = Fault::Next;
+}
+
+void failAfterOneOf(std::size_t bytes) {
+    armedSize = bytes;
+    armed = Fault::AfterSize;
+}
+
+void failEvery() {
+    armed = Fault::Every;
+}
+
+std::size_t firstFailedSize() {
+    return firstFailed;
+}
+
+} // namespace allocation_faults
+
+using namespace allocation_faults;
+
+// Runs before AddressSanitizer has set up its shadow memory (its own start-up
+// allocates), so it must not be instrumented. The real malloc is the next
+// one in the lookup order: libc's, or the sanitizer's where one is loaded.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) void* malloc(std::size_t bytes) {
+    using Malloc = void* (*)(std::size_t);
+    static Malloc real = nullptr;
+    static bool resolving = false;
+    if (real == nullptr) {
+        if (resolving) {
+            // dlsym's own error text; it copes without one.
+            return nullptr;
+        }
+        resolving = true;
+        real = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
+        resolving = false;
+    }
+    bool fail = false;
+    switch (armed) {
+    case Fault::None:
+        break;
+    case Fault::Next:
+        armed = Fault::None;
+        fail = true;
+        break;
+    case Fault::AfterSize:
+        if (bytes == armedSize) {
+            armed = Fault::Next;
+        }
+        break;
+    case Fault::Every:
+        fail = true;
+        break;
+    }
+    void* memory = fail ? nullptr : real(bytes);
+    if (memory == nullptr && firstFailed == 0) {
+        firstFailed = bytes;
+    }
+    return memory;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+// Failed memory requests on demand, for the test program that links this
+// file: it replaces malloc for the whole process, and passes every request
+// on to the real one unless a fault has been armed. A fault applies to the
+// thread that armed it only, so the threads of Qt and of the clip player
+// carry on. The faults reach operator new and Qt's own containers alike.
+namespace allocation_faults {
+
+// The next request on this thread fails.
+void failNext();
+// The first request on this thread after one of exactly `bytes` fails.
+void failAfterOneOf(std::size_t bytes);
+// Every request on this thread fails from now on.
+void failEvery();
+
+// The size of the first request on this thread that has failed, 0 if none.
+std::size_t firstFailedSize();
+
+} // namespace allocation_faults
