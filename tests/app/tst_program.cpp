@@ -107,7 +107,10 @@ private slots:
         Program program;
         const QString window = program.window();
         QVERIFY(!window.isEmpty());
-        QCOMPARE(outerRect(window), QRect(710, 300, 500, 480));
+        // The window is first placed before the window manager has framed
+        // it, and fitted to its frame once it is exposed; on a busy machine
+        // that second step can come after the window has been found.
+        QTRY_COMPARE_WITH_TIMEOUT(outerRect(window), QRect(710, 300, 500, 480), 5000);
     }
 
     // Unless the user names a platform plugin, the program runs on the X
