@@ -298,8 +298,12 @@ void MainWindow::fitOuterFrame() {
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QPoint corner = screen.topLeft() + centredTopLeft(screen.size(), outerSize);
-    if (frameGeometry().topLeft() != corner) {
-        move(corner);
+    // Placed by its client area: the widget's own idea of its frame can lag
+    // behind the window manager's, so that a move by the frame's corner
+    // would find the window already "there" and leave it 20 px too high.
+    const QPoint clientCorner = corner + QPoint(frame.left(), frame.top());
+    if (geometry().topLeft() != clientCorner) {
+        setGeometry(QRect(clientCorner, client));
     }
     m_frameFitted = !frame.isNull();
 }
