@@ -21,6 +21,11 @@ public:
 
 private:
     bool launch() override;
+    // PipeWire runs its whole graph at the shortest latency any stream asks
+    // for: a 5 ms recorder would drive a 5 ms cycle that, on a loaded
+    // machine, drops whole cycles of the recording and shifts every later
+    // clip earlier in it. 20 ms keeps the cycle near the desktop's own.
+    int recorderLatencyMsec() const override { return 20; }
     bool writeConfiguration() const;
     bool waitForDefaultSink(std::chrono::milliseconds limit) const;
 };

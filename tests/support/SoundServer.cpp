@@ -167,8 +167,9 @@ bool SoundServer::startRecorder() {
     }
     // Its complaint when the server goes away belongs in the log too.
     const int log = openLog();
+    const QByteArray latency = "--latency-msec=" + QByteArray::number(recorderLatencyMsec());
     recorderPid_ = spawn({"parec", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
-                          "--latency-msec=5", "--device=kestrava_null.monitor"},
+                          latency, "--device=kestrava_null.monitor"},
                          {"PULSE_SERVER=" + address()}, pipeFds[1], log);
     ::close(log);
     ::close(pipeFds[1]);

@@ -71,6 +71,10 @@ protected:
     // sink; false if the server did not get there.
     virtual bool launch() = 0;
 
+    // The latency the recorder asks of the server. Short by default, so that
+    // arrival times tell when a frame passed through the sink.
+    virtual int recorderLatencyMsec() const { return 5; }
+
     // The server's private directory (mode 0700) and paths inside it.
     QByteArray directory() const;
     QByteArray encodedPath(const QString& name) const;
