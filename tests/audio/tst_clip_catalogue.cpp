@@ -1,7 +1,7 @@
 #include "audio/ClipCatalogue.h"
-
 #include "tests/support/ClipNames.h"
 
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -94,6 +94,8 @@ private slots:
     void voiceClip();
     void toneShape();
     void startAnnouncementsAreTwoRecordings();
+    void imageIsItsFile_data();
+    void imageIsItsFile();
 };
 
 void ClipCatalogueTest::canonicalHeader_data() {
@@ -207,6 +209,35 @@ void ClipCatalogueTest::startAnnouncementsAreTwoRecordings() {
             QCOMPARE(clipImage(a).data() == clipImage(b).data(), a == b);
         }
     }
+}
+
+// The build writes each clip into the program as it is: byte for byte the
+// file of its name, none cut short, padded or given another clip's bytes.
+void ClipCatalogueTest::imageIsItsFile_data() {
+    QTest::addColumn<ClipId>("clip");
+    QTest::addColumn<QString>("fileName");
+    newClipRow(ClipId::FemaleSelected) << QStringLiteral("female-selected.wav");
+    newClipRow(ClipId::MaleSelected) << QStringLiteral("male-selected.wav");
+    newClipRow(ClipId::StartFemale) << QStringLiteral("start-female.wav");
+    newClipRow(ClipId::StartMale) << QStringLiteral("start-male.wav");
+    newClipRow(ClipId::EndFemale) << QStringLiteral("end-female.wav");
+    newClipRow(ClipId::EndMale) << QStringLiteral("end-male.wav");
+    newClipRow(ClipId::MoveFemale) << QStringLiteral("move-female.wav");
+    newClipRow(ClipId::MoveMale) << QStringLiteral("move-male.wav");
+    newClipRow(ClipId::FiveSecondTone) << QStringLiteral("five-second-tone.wav");
+}
+
+void ClipCatalogueTest::imageIsItsFile() {
+    QFETCH(ClipId, clip);
+    QFETCH(QString, fileName);
+    QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/") + fileName);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QByteArray expected = file.readAll();
+    const auto image = clipImage(clip);
+    const QByteArray embedded(reinterpret_cast<const char*>(image.data()),
+                              static_cast<qsizetype>(image.size()));
+    QCOMPARE(embedded.size(), expected.size());
+    QVERIFY(embedded == expected);
 }
 
 QTEST_APPLESS_MAIN(ClipCatalogueTest)
