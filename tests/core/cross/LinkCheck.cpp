@@ -1,0 +1,47 @@
+// Reaches every part of the core once, so that linking it for Windows finds
+// any symbol the core takes from elsewhere.
+#include "audio/ClipCatalogue.h"
+#include "audio/WaveImage.h"
+#include "exam/CountdownTick.h"
+#include "exam/ExamContext.h"
+#include "exam/ExamControls.h"
+#include "exam/ExamStart.h"
+#include "exam/ExamState.h"
+#include "exam/NumberConversions.h"
+
+#include <cstdio>
+
+using namespace kestrava;
+
+namespace {
+
+class Controls final : public ExamControls {
+public:
+    std::u16string settingText(Setting) const override { return u"２"; }
+    void setCaption(Caption, std::u16string_view text) override { caption = text; }
+    void setControlEnabled(ExamControl, bool) override {}
+    bool isChecked(ExamControl radio) const override { return radio == ExamControl::FemaleRadio; }
+    void setChecked(ExamControl, bool) override {}
+    void setTimerPeriod(int) override {}
+    void refuseTableCount() override {}
+
+    std::u16string caption;
+};
+
+} // namespace
+
+int main() {
+    ExamState state;
+    Controls controls;
+    int clips = 0;
+    ExamContext exam{state, controls,
+                     [&clips](ClipId clip) { clips += parseWaveImage(clipImage(clip)) ? 1 : 0; },
+                     [](bool) {
+                     }};
+    startExam(exam);
+    while (state.remainingSeconds != 0)
+        onTick(exam);
+    releaseExamState(state);
+    std::printf("%d clips, %d\n", clips, realToInteger(1.5));
+    return clips > 0 ? 0 : 1;
+}
