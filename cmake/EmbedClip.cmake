@@ -22,11 +22,4 @@ foreach(name IN LISTS names)
   string(APPEND spans "const std::span<const unsigned char> ${identifier}{${identifier}_bytes};\n")
 endforeach()
 string(APPEND source "\n} // namespace\n\n${spans}\n} // namespace kestrava::embedded_clips\n")
-
-# Written only when it changes, so that a re-run does not rebuild the library.
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" previous)
-endif()
-if(NOT previous STREQUAL source)
-  file(WRITE "${OUTPUT}" "${source}")
-endif()
+file(WRITE "${OUTPUT}" "${source}")

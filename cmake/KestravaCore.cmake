@@ -17,7 +17,7 @@ add_library(kestrava_exam STATIC
 target_include_directories(kestrava_exam PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_exam PUBLIC cxx_std_20)
 
-# The nine clips, in the order of ClipId.
+# The nine clips, each embedded under its file name (audio/EmbeddedClips.h).
 set(KESTRAVA_CLIP_NAMES
   female-selected male-selected start-female start-male end-female end-male
   move-female move-male five-second-tone)
