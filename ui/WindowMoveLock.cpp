@@ -199,7 +199,10 @@ QMargins WindowMoveLock::frame() const {
     if (xcb_connection_t* connection = x11Connection()) {
         if (const std::optional<QMargins> extents =
                 frameExtents(connection, static_cast<xcb_window_t>(m_window.winId()))) {
-            return *extents;
+            // Stated in device pixels; the widget's sizes are scaled.
+            const qreal ratio = m_window.devicePixelRatioF();
+            return QMargins(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
+                            qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
         }
     }
 #endif

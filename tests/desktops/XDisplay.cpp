@@ -155,7 +155,9 @@ QString Program::otherWindow() {
 }
 
 bool Program::finished(int timeoutMs) {
-    return m_process.waitForFinished(timeoutMs);
+    // waitForFinished is false for a process that has already ended, as it
+    // may have while the test waited for something else.
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
 }
 
 } // namespace kestrava::desktops

@@ -21,10 +21,19 @@ shift
 dir=$(mktemp -d)
 wm_pid=""
 bus_pid=""
+# Stops a process of ours, by force if it has not ended within two
+# seconds: fluxbox can outlive a polite request, and the wait for it would
+# never end.
+stop() {
+    kill "$1" 2>/dev/null || return 0
+    i=0
+    while kill -0 "$1" 2>/dev/null && [ $i -lt 40 ]; do sleep 0.05; i=$((i + 1)); done
+    kill -9 "$1" 2>/dev/null
+}
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    [ -n "$wm_pid" ] && stop "$wm_pid"
+    [ -n "$bus_pid" ] && stop "$bus_pid"
+    stop "$xvfb"
     wait 2>/dev/null
     rm -rf "$dir"
 }
