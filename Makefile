@@ -3,7 +3,7 @@
 BUILD_DIR := build
 JOBS := $(shell nproc)
 
-.PHONY: run test build deps-run deps-test bench bench-long bench-startup sanitize sanitize-thread package
+.PHONY: run test test-desktops build deps-run deps-test bench bench-long bench-startup sanitize sanitize-thread package
 # Prerequisites are made one after the other, in the order they are listed,
 # also under -j or MAKEFLAGS=-j: the packages must be in place before cmake
 # configures. The builds themselves run in parallel through cmake --build.
@@ -14,6 +14,14 @@ run: deps-run build
 
 test: deps-test build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
+
+# The desktop tests alone (every window manager, two monitors, Wayland),
+# with each window manager's first case repeated: `make test` starts the
+# program once per window manager. DESKTOP_STARTS sets how often.
+DESKTOP_STARTS := 8
+test-desktops: deps-test build
+	cd $(BUILD_DIR) && KESTRAVA_DESKTOP_STARTS=$(DESKTOP_STARTS) \
+	  ctest --output-on-failure --timeout 1200 -L desktops
 
 build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo

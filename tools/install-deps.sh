@@ -5,8 +5,8 @@
 set -eu
 
 build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev"
-run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n"
-test_packages="g++-mingw-w64-x86-64-posix pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang lintian desktop-file-utils appstream"
+run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n qt6-wayland"
+test_packages="g++-mingw-w64-x86-64-posix pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox xfwm4 mutter kwin-x11 icewm fluxbox weston wmctrl x11-xserver-utils imagemagick dpkg-dev clang lintian desktop-file-utils appstream"
 
 case "${1:-}" in
 run) wanted="$build_packages $run_packages" ;;

@@ -104,19 +104,24 @@ QImage loadPicture() {
 
 } // namespace
 
-AuditionWindow::AuditionWindow(PlayFunction play) : m_play(std::move(play)) {
+AuditionWindow::AuditionWindow(QWidget* owner, PlayFunction play)
+    : QDialog(owner), m_play(std::move(play)) {
     installAccessibleControls();
     // The window has no title; assistive technology names it after the menu
     // item that opens it.
     setAccessibleName(QStringLiteral("试听效果"));
-    // A parentless dialog is made transient for the application's hidden
-    // client-leader window, which keeps it above the main window; whether a
+    // Transient for its owner, which keeps it above the main window also
+    // where the compositor alone decides the stacking (Wayland); whether a
     // taskbar lists such a window varies, so it is also told not to.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     keepOffTaskbar(this);
     showNoTitle(this);
     setFixedSize(windowSize);
-    move(centredTopLeft(QGuiApplication::primaryScreen()->geometry().size(), windowSize));
+    // On that screen's geometry, its place included: with two monitors the
+    // owner's may not be at 0,0.
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    move(area.topLeft() + centredTopLeft(area.size(), windowSize));
     setFont(guiFont());
     setAutoFillBackground(true);
     paintOn(this, QPalette::Window, faceColour());
@@ -172,8 +177,8 @@ void AuditionWindow::closeAudition() {
     deleteLater();
 }
 
-void openAudition(const AuditionWindow::PlayFunction& play) {
-    runModal(new AuditionWindow(play));
+void openAudition(QWidget& owner, const AuditionWindow::PlayFunction& play) {
+    runModal(new AuditionWindow(&owner, play));
 }
 
 } // namespace kestrava

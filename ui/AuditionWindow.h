@@ -16,10 +16,12 @@ class AuditionWindow : public QDialog {
 public:
     using PlayFunction = std::function<void(ClipId)>;
 
-    // Builds the window hidden and centred on the primary screen; `play`
-    // sounds a clip and is kept as a copy (the main window's play function
-    // in the program). Create it with new: 返回 destroys it.
-    explicit AuditionWindow(PlayFunction play);
+    // Builds the window hidden, centred on the screen that `owner` is on
+    // (the primary screen without one) and kept above `owner` by the window
+    // manager or compositor; `play` sounds a clip and is kept as a copy (the
+    // main window's play function in the program). Create it with new: 返回
+    // destroys it.
+    AuditionWindow(QWidget* owner, PlayFunction play);
 
 private:
     void closeAudition();
@@ -27,9 +29,9 @@ private:
     PlayFunction m_play;
 };
 
-// Handler of the menu item 试听效果: opens the audition window modally, its
-// buttons sounding clips through `play`, and returns once it has been closed.
-// 时钟1 keeps ticking meanwhile.
-void openAudition(const AuditionWindow::PlayFunction& play);
+// Handler of the menu item 试听效果 of `owner`: opens the audition window
+// modally over it, its buttons sounding clips through `play`, and returns
+// once it has been closed. 时钟1 keeps ticking meanwhile.
+void openAudition(QWidget& owner, const AuditionWindow::PlayFunction& play);
 
 } // namespace kestrava

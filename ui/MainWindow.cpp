@@ -199,7 +199,7 @@ void MainWindow::buildMenu() {
     menu->setAccessibleName(QStringLiteral("程序说明"));
     connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
         if (handlersMayRun()) {
-            openAudition(m_exam->play);
+            openAudition(*this, m_exam->play);
         }
     });
     connect(menu->addAction(QStringLiteral("使用说明")), &QAction::triggered, this, [this] {
@@ -225,8 +225,10 @@ void MainWindow::showCentred() {
     // after the window flags have been set for the last time.
     winId();
     preventMoving(*this);
-    windowHandle()->installEventFilter(this);
-    fitOuterFrame();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    auto* lock = new WindowMoveLock(
+        *this, QRect(screen.topLeft() + centredTopLeft(screen.size(), outerSize), outerSize));
+    lock->hold();
     show();
 }
 
@@ -274,38 +276,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // goes with it.
     m_clock->stop();
     event->accept();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The window manager frames the window before it maps it, so the frame
-    // is known by the time the window is first exposed. It keeps the
-    // window's own place when framing it (static gravity), so no move or
-    // resize event tells of it.
-    if (watched == windowHandle() && event->type() == QEvent::Expose && !m_frameFitted) {
-        QMetaObject::invokeMethod(this, &MainWindow::fitOuterFrame, Qt::QueuedConnection);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::fitOuterFrame() {
-    // The window manager's frame is known only once it has framed the
-    // window; until then the whole outer size goes to the window itself.
-    const QWindow* handle = windowHandle();
-    const QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
-    const QSize client = clientSizeFor(outerSize, frame);
-    if (size() != client) {
-        setFixedSize(client);
-    }
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint corner = screen.topLeft() + centredTopLeft(screen.size(), outerSize);
-    // Placed by its client area: the widget's own idea of its frame can lag
-    // behind the window manager's, so that a move by the frame's corner
-    // would find the window already "there" and leave it 20 px too high.
-    const QPoint clientCorner = corner + QPoint(frame.left(), frame.top());
-    if (geometry().topLeft() != clientCorner) {
-        setGeometry(QRect(clientCorner, client));
-    }
-    m_frameFitted = !frame.isNull();
 }
 
 } // namespace kestrava

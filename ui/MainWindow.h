@@ -38,7 +38,8 @@ public:
 
     // Handler of the created event; handlers of the controls run only after it.
     void onMainWindowCreated();
-    // Shows the window centred on the primary screen by its outer size.
+    // Shows the window centred on the primary screen by its outer size, and
+    // keeps it there with that size.
     void showCentred();
 
     ExamContext& exam() { return *m_exam; }
@@ -46,7 +47,6 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -54,7 +54,6 @@ private:
     bool handlersMayRun() const;
     void forward(void (*handler)(ExamContext&));
     void moveAnnouncerChoice(AnnouncerRadio* from, AnnouncerRadio* to);
-    void fitOuterFrame();
 
     QLineEdit* m_secondsPerTable = nullptr;
     QLineEdit* m_tableCount = nullptr;
@@ -71,7 +70,6 @@ private:
     std::unique_ptr<ExamContext> m_exam;
     std::function<void(int)> m_exitProgram;
     bool m_created = false;
-    bool m_frameFitted = false;
 };
 
 } // namespace kestrava

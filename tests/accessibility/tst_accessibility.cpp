@@ -75,7 +75,7 @@ private slots:
             m_state, [](ClipId) {}, [](int) {}, [](bool) {});
         m_main->onMainWindowCreated();
         m_main->showCentred();
-        m_audition = std::make_unique<AuditionWindow>([](ClipId) {});
+        m_audition = std::make_unique<AuditionWindow>(nullptr, [](ClipId) {});
         m_audition->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         recorded.clear();

@@ -391,6 +391,35 @@ private slots:
         QCOMPARE(clientSizeFor({500, 480}, {1, 20, 1, 1}), QSize(498, 459));
         QCOMPARE(clientSizeFor({500, 480}, {}), QSize(500, 480));
     }
+
+    // The outer rectangle is centred on a primary monitor that is not at
+    // 0,0. A frame that cannot be real is refused rather than fitted: the
+    // window would keep the size it gives.
+    void clientRectFitsOnlyARealFrame_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<int>("bottom");
+        QTest::addColumn<QRect>("client");
+        QTest::newRow("not framed yet") << 0 << 0 << 0 << 0 << QRect(1990, 500, 500, 480);
+        QTest::newRow("title bar and border") << 1 << 20 << 1 << 1 << QRect(1991, 520, 498, 459);
+        QTest::newRow("wide border, tall title") << 5 << 31 << 7 << 9 << QRect(1995, 531, 488, 440);
+        // A frame from which a fitted client would come out 999 × 959.
+        QTest::newRow("negative margins") << -710 << -300 << 211 << -179 << QRect();
+        QTest::newRow("one negative margin") << 0 << -20 << 0 << 0 << QRect();
+        QTest::newRow("no height left") << 0 << 240 << 0 << 240 << QRect();
+        QTest::newRow("no width left") << 250 << 20 << 251 << 1 << QRect();
+    }
+    void clientRectFitsOnlyARealFrame() {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, right);
+        QFETCH(int, bottom);
+        QFETCH(QRect, client);
+        const std::optional<QRect> fitted =
+            clientRectFor(QRect(1990, 500, 500, 480), QMargins(left, top, right, bottom));
+        QCOMPARE(fitted.value_or(QRect()), client);
+    }
 };
 
 int main(int argc, char* argv[]) {

@@ -90,9 +90,12 @@ private slots:
 
 void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1920, 1080));
+    HostWindow host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
     bool checked = false;
     whileModal(
-        auditionWindow, [] { openAudition(noSound); },
+        auditionWindow, [&] { openAudition(host, noSound); },
         [&](QWidget* window) {
             QTRY_COMPARE(serverGeometry(window), QRect(710, 300, 500, 480));
             QCOMPARE(window->geometry(), QRect(710, 300, 500, 480));
@@ -104,8 +107,10 @@ void AuditionDisplayTest::centredFramelessAndOffTheTaskbar() {
                     states.end());
             QVERIFY(std::find(states.begin(), states.end(), atom("_NET_WM_STATE_ABOVE")) ==
                     states.end());
-            // Owned by the program's invisible leader window.
-            QCOMPARE(windowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW).size(), 1u);
+            // Transient for the window it was opened from, which keeps it
+            // above that window.
+            QCOMPARE(windowProperty(window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW),
+                     (std::vector<uint32_t>{static_cast<uint32_t>(host.winId())}));
             // Frameless: openbox reparents a decorated window into a larger frame.
             const auto extents =
                 windowProperty(window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
@@ -127,7 +132,7 @@ void AuditionDisplayTest::hostIsActiveAgainWithItsFocus() {
     host.second->setFocus();
     for (bool byEscape : {true, false}) {
         const bool opened = whileModal(
-            auditionWindow, [] { openAudition(noSound); },
+            auditionWindow, [&] { openAudition(host, noSound); },
             [&](QWidget* window) {
                 QTRY_COMPARE(QApplication::activeWindow(), window);
                 clickThroughWindow(host.button);

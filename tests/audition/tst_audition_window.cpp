@@ -46,7 +46,7 @@ QString focusName() {
 struct ShownWindow {
     std::vector<ClipId> played;
     QPointer<AuditionWindow> window =
-        new AuditionWindow([this](ClipId clip) { played.push_back(clip); });
+        new AuditionWindow(nullptr, [this](ClipId clip) { played.push_back(clip); });
 
     ShownWindow() {
         window->show();
@@ -222,7 +222,7 @@ void AuditionWindowTest::closingReturnsToTheHost() {
     const bool opened = whileModal(
         auditionWindow,
         [&] {
-            openAudition(noSound);
+            openAudition(host, noSound);
             returned = true;
         },
         [&](QWidget* window) {
@@ -261,7 +261,11 @@ void AuditionWindowTest::closingReturnsToTheHost() {
 void AuditionWindowTest::secondReturnClickIsHarmless() {
     QPointer<QWidget> seen;
     const bool opened = whileModal(
-        auditionWindow, [] { openAudition(noSound); },
+        auditionWindow,
+        [] {
+            QWidget owner;
+            openAudition(owner, noSound);
+        },
         [&](QWidget* window) {
             seen = window;
             // Both clicks handled before the event loop gets back to the
@@ -280,7 +284,11 @@ void AuditionWindowTest::secondReturnClickIsHarmless() {
 
 void AuditionWindowTest::secondOpeningStartsFresh() {
     const bool openedFirst = whileModal(
-        auditionWindow, [] { openAudition(noSound); },
+        auditionWindow,
+        [] {
+            QWidget owner;
+            openAudition(owner, noSound);
+        },
         [](QWidget* window) {
             QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(focusName(), QStringLiteral("按钮6"));
@@ -288,7 +296,11 @@ void AuditionWindowTest::secondOpeningStartsFresh() {
         });
     QVERIFY(openedFirst);
     const bool openedAgain = whileModal(
-        auditionWindow, [] { openAudition(noSound); },
+        auditionWindow,
+        [] {
+            QWidget owner;
+            openAudition(owner, noSound);
+        },
         [](QWidget* window) {
             QCOMPARE(focusName(), QStringLiteral("按钮1"));
             QVERIFY(window->isVisible());

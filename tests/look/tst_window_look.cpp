@@ -23,7 +23,8 @@ struct Windows {
     MainWindow main{state, [](ClipId) {}, [](int) {},
                     [](bool) {
                     }};
-    std::unique_ptr<AuditionWindow> audition = std::make_unique<AuditionWindow>([](ClipId) {});
+    std::unique_ptr<AuditionWindow> audition =
+        std::make_unique<AuditionWindow>(nullptr, [](ClipId) {});
 
     Windows() {
         main.onMainWindowCreated();
