@@ -89,9 +89,8 @@ AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
     registerWindowClass();
     // No owner, no frame; a tool window, so that it has no taskbar button.
     // Its text is never shown: it names the window for assistive technology.
-    m_window =
-        CreateWindowExW(WS_EX_TOOLWINDOW, windowClass, L"试听效果", WS_POPUP | WS_CLIPCHILDREN, 0,
-                        0, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass, L"试听效果", WS_POPUP, 0, 0, 0, 0,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_window == nullptr) {
         return;
     }

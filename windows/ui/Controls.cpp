@@ -3,6 +3,7 @@
 #include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <string>
 
@@ -166,28 +167,44 @@ bool colourControl(UINT message, HDC dc, HWND control, LRESULT& brush) {
 }
 
 int drawParagraphs(HDC dc, std::wstring_view text, RECT area, bool measureOnly) {
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    // At full height the empty line would push the main window's help text
-    // out of its box.
-    const int gap = metrics.tmHeight / 3;
     constexpr std::wstring_view separator = L"\r\n\r\n";
     constexpr UINT format = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
-    for (;;) {
-        const std::size_t end = text.find(separator);
-        const std::wstring_view paragraph = text.substr(0, end);
+    std::vector<std::wstring_view> paragraphs;
+    for (std::size_t end = text.find(separator); end != std::wstring_view::npos;
+         end = text.find(separator)) {
+        paragraphs.push_back(text.substr(0, end));
+        text.remove_prefix(end + separator.size());
+    }
+    paragraphs.push_back(text);
+
+    std::vector<int> heights;
+    int textHeight = 0;
+    for (std::wstring_view paragraph : paragraphs) {
         RECT needed = area;
         DrawTextW(dc, paragraph.data(), static_cast<int>(paragraph.size()), &needed,
                   format | DT_CALCRECT);
-        if (!measureOnly) {
-            DrawTextW(dc, paragraph.data(), static_cast<int>(paragraph.size()), &area, format);
-        }
-        if (end == std::wstring_view::npos) {
-            return needed.bottom;
-        }
-        area.top = needed.bottom + gap;
-        text.remove_prefix(end + separator.size());
+        heights.push_back(needed.bottom - needed.top);
+        textHeight += heights.back();
     }
+    // The empty line between paragraphs is as high as the room left allows,
+    // at most a line: at full height the main window's help text would not
+    // fit its box.
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    int gap = metrics.tmHeight;
+    if (paragraphs.size() > 1) {
+        const int room =
+            (area.bottom - area.top - textHeight) / static_cast<int>(paragraphs.size() - 1);
+        gap = std::clamp(room, 0, gap);
+    }
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (!measureOnly) {
+            DrawTextW(dc, paragraphs[i].data(), static_cast<int>(paragraphs[i].size()), &area,
+                      format);
+        }
+        area.top += heights[i] + (i + 1 < paragraphs.size() ? gap : 0);
+    }
+    return area.top;
 }
 
 void ScaledLayout::add(HWND control, LayoutRect place, FontRole font) {

@@ -41,8 +41,8 @@ void drawLabel(const DRAWITEMSTRUCT& item);
 
 // Draws paragraphs separated by an empty line (CR LF CR LF) one under the
 // other, each wrapped at word boundaries to the width of `area`, the empty
-// line a third of a line high; returns the bottom of the last one. With
-// `measureOnly` nothing is drawn.
+// line shortened so that the text fits the height of `area` where it can;
+// returns the bottom of the last one. With `measureOnly` nothing is drawn.
 int drawParagraphs(HDC dc, std::wstring_view text, RECT area, bool measureOnly);
 
 // Colours the program's controls: black on the face colour for labels,
