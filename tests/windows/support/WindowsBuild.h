@@ -13,9 +13,9 @@
 QString windowsBuildFile(const QString& name);
 
 struct WineRun {
-    bool finished = false;  // false: still running at the timeout, then killed
-    int exitCode = 0;       // the low 8 bits of the Windows exit code
-    QByteArray output;      // standard output and error, merged
+    bool finished = false; // false: still running at the timeout, then killed
+    int exitCode = 0;      // the low 8 bits of the Windows exit code
+    QByteArray output;     // standard output and error, merged
 };
 
 // Runs `wine program arguments...` and waits for it to end.
