@@ -3,7 +3,7 @@
 // std::bad_alloc does not carry. It is caught where the handler that made
 // the request began, in the window procedure. Kept in a file of its own: a
 // test build links its own allocation functions in its place.
-#include "windows/app/AllocationFailure.h"
+#include "exam/AllocationFailure.h"
 
 #include <cstdlib>
 

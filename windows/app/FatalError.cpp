@@ -1,6 +1,6 @@
 #include "windows/app/FatalError.h"
 
-#include "windows/app/AllocationFailure.h"
+#include "exam/AllocationFailure.h"
 #include "windows/app/Program.h"
 #include "windows/app/ShutdownList.h"
 

@@ -1,7 +1,7 @@
 // kestrava.exe with allocation functions that refuse every request of
 // 256 KiB or more, as a machine out of memory would. Everything else is the
 // real program.
-#include "windows/app/AllocationFailure.h"
+#include "exam/AllocationFailure.h"
 #include "windows/app/Program.h"
 
 #include <cstdlib>
