@@ -62,16 +62,23 @@ void reportChildren(HWND parent, const Thread& thread) {
          child = GetWindow(child, GW_HWNDNEXT)) {
         RECT place{};
         GetWindowRect(child, &place);
-        DWORD_PTR checked = 0;
-        SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &checked);
         const std::string cls = className(child);
-        const bool isButton =
-            lstrcmpiW(std::wstring(cls.begin(), cls.end()).c_str(), L"Button") == 0;
+        const LONG style = GetWindowLongW(child, GWL_STYLE);
+        DWORD_PTR answer = 0;
+        bool state = false;
+        if (cls == "Button") {
+            SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer);
+            state = answer == BST_CHECKED;
+        } else if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+            // Icon handles are valid in every process.
+            SendMessageTimeoutW(child, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer);
+            state = answer != 0;
+        }
         std::printf("child\t%p\t%p\t%s\t%s\t%s\t%d\t%d\t%d\t%08lx\n", static_cast<void*>(child),
                     static_cast<void*>(parent), cls.c_str(), utf8(windowText(child)).c_str(),
                     rectText(place).c_str(), IsWindowEnabled(child) ? 1 : 0,
-                    child == thread.focus ? 1 : 0, isButton && checked == BST_CHECKED ? 1 : 0,
-                    static_cast<unsigned long>(GetWindowLongW(child, GWL_STYLE)));
+                    child == thread.focus ? 1 : 0, state ? 1 : 0,
+                    static_cast<unsigned long>(style));
         reportChildren(child, thread);
     }
 }
