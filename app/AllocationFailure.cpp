@@ -6,7 +6,7 @@
 // nothrow and aligned forms keep their own behaviour; every form is backed by
 // malloc and free, so the deallocation functions are replaced as well to
 // stay paired under AddressSanitizer.
-#include "app/AllocationFailure.h"
+#include "exam/AllocationFailure.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 #include "app/FatalError.h"
 
-#include "app/AllocationFailure.h"
 #include "app/AllocationFailureMessage.h"
 #include "app/Program.h"
 #include "app/ShutdownList.h"
+#include "exam/AllocationFailure.h"
 #include "ui/TaskMessage.h"
 
 #include <QCoreApplication>

@@ -1,56 +1,41 @@
 #include "audio/ClipCatalogue.h"
 
-#include <QResource>
-#include <QString>
+#include "audio/EmbeddedClips.h"
+
+#include <stdexcept>
 
 namespace kestrava {
 
 namespace {
 
-const char* resourcePath(ClipId clip) {
+std::span<const unsigned char> embeddedImage(ClipId clip) {
     switch (clip) {
     case ClipId::FemaleSelected:
-        return ":/clips/female-selected.wav";
+        return embedded_clips::female_selected;
     case ClipId::MaleSelected:
-        return ":/clips/male-selected.wav";
+        return embedded_clips::male_selected;
     case ClipId::StartFemale:
-        return ":/clips/start-female.wav";
+        return embedded_clips::start_female;
     case ClipId::StartMale:
-        return ":/clips/start-male.wav";
+        return embedded_clips::start_male;
     case ClipId::EndFemale:
-        return ":/clips/end-female.wav";
+        return embedded_clips::end_female;
     case ClipId::EndMale:
-        return ":/clips/end-male.wav";
+        return embedded_clips::end_male;
     case ClipId::MoveFemale:
-        return ":/clips/move-female.wav";
+        return embedded_clips::move_female;
     case ClipId::MoveMale:
-        return ":/clips/move-male.wav";
+        return embedded_clips::move_male;
     case ClipId::FiveSecondTone:
-        return ":/clips/five-second-tone.wav";
+        return embedded_clips::five_second_tone;
     }
-    return "";
+    throw std::out_of_range("no such clip");
 }
-
-struct Catalogue {
-    std::array<std::span<const std::byte>, allClipIds.size()> images;
-
-    Catalogue() {
-        for (ClipId clip : allClipIds) {
-            // Stored uncompressed, so data() is the image itself inside the
-            // executable's read-only data, valid for the life of the program.
-            const QResource resource(QString::fromLatin1(resourcePath(clip)));
-            images[static_cast<std::size_t>(clip)] = {
-                reinterpret_cast<const std::byte*>(resource.data()),
-                static_cast<std::size_t>(resource.size())};
-        }
-    }
-};
 
 } // namespace
 
 std::span<const std::byte> clipImage(ClipId clip) {
-    static const Catalogue catalogue;
-    return catalogue.images.at(static_cast<std::size_t>(clip));
+    return std::as_bytes(embeddedImage(clip));
 }
 
 } // namespace kestrava

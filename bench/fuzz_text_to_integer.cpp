@@ -2,7 +2,6 @@
 // string-based reading of the folded text.
 #include "exam/NumberConversions.h"
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,26 +24,26 @@ constexpr char16_t alphabet[32] = {
 
 // First byte even: the rest is raw UTF-16 (little-endian). Odd: each byte below
 // 0x80 is that ASCII character, each other byte picks from the alphabet.
-QString decode(const std::uint8_t* data, std::size_t size) {
-    QString text;
+std::u16string decode(const std::uint8_t* data, std::size_t size) {
+    std::u16string text;
     if (size == 0)
         return text;
     if ((data[0] & 1) == 0) {
         for (std::size_t i = 1; i + 1 < size; i += 2)
-            text.append(QChar(static_cast<char16_t>(data[i] | (data[i + 1] << 8))));
+            text.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
     } else {
         for (std::size_t i = 1; i < size; ++i)
-            text.append(QChar(data[i] < 0x80 ? char16_t(data[i]) : alphabet[data[i] & 31]));
+            text.push_back(data[i] < 0x80 ? char16_t(data[i]) : alphabet[data[i] & 31]);
     }
     return text;
 }
 
 // Reads the folded text the slow, obvious way: collect the ASCII digits as a
 // string, drop leading zeros and compare by length before converting.
-std::int32_t referenceRead(const QString& folded) {
-    qsizetype i = 0;
-    const auto unit = [&](qsizetype at) {
-        return folded.at(at).unicode();
+std::int32_t referenceRead(const std::u16string& folded) {
+    std::size_t i = 0;
+    const auto unit = [&](std::size_t at) {
+        return folded.at(at);
     };
     while (i < folded.size() && (unit(i) == ' ' || (unit(i) >= 9 && unit(i) <= 13)))
         ++i;
@@ -68,22 +67,27 @@ std::int32_t referenceRead(const QString& folded) {
     return static_cast<std::int32_t>(value);
 }
 
-[[noreturn]] void fail(const char* what, const QString& text) {
-    std::fprintf(stderr, "%s for input %s\n", what, qUtf8Printable(text));
+// The input as UTF-16 code units in hexadecimal, which also shows a lone
+// surrogate exactly.
+[[noreturn]] void fail(const char* what, const std::u16string& text) {
+    std::fprintf(stderr, "%s for input", what);
+    for (const char16_t unit : text)
+        std::fprintf(stderr, " %04X", static_cast<unsigned>(unit));
+    std::fputc('\n', stderr);
     std::abort();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text = decode(data, size);
-    const QString folded = foldFullWidth(text);
+    const std::u16string text = decode(data, size);
+    const std::u16string folded = foldFullWidth(text);
 
     if (folded.size() != text.size())
         fail("folding changed the length", text);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t out = folded.at(i).unicode();
-        if (out != text.at(i).unicode() && (out < 0x20 || out > 0x7E))
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t out = folded.at(i);
+        if (out != text.at(i) && (out < 0x20 || out > 0x7E))
             fail("folding produced a non-ASCII replacement", text);
     }
     if (foldFullWidth(folded) != folded)

@@ -6,11 +6,13 @@
 #include "exam/ExamPlan.h"
 #include "exam/ExamStart.h"
 #include "exam/ExamState.h"
+#include "exam/NumberConversions.h"
 
-#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using namespace kestrava;
@@ -20,10 +22,10 @@ namespace {
 // Holds what a real window would: two texts and the captions it is given.
 class BenchControls final : public ExamControls {
 public:
-    QString settingText(Setting setting) const override {
+    std::u16string settingText(Setting setting) const override {
         return setting == Setting::SecondsPerTable ? secondsPerTable : tableCount;
     }
-    void setCaption(Caption caption, const QString& text) override {
+    void setCaption(Caption caption, std::u16string_view text) override {
         (caption == Caption::ExamTotal ? examTotal : countdown) = text;
     }
     void setControlEnabled(ExamControl, bool) override {}
@@ -32,10 +34,10 @@ public:
     void setTimerPeriod(int) override {}
     void refuseTableCount() override {}
 
-    QString secondsPerTable = QStringLiteral("60");
-    QString tableCount = QString::number(maxTableCount);
-    QString examTotal;
-    QString countdown;
+    std::u16string secondsPerTable = u"60";
+    std::u16string tableCount = integerToText(maxTableCount);
+    std::u16string examTotal;
+    std::u16string countdown;
 };
 
 using Clock = std::chrono::steady_clock;

@@ -7,8 +7,6 @@
 #include "exam/NumberConversions.h"
 #include "exam/PromptSchedule.h"
 
-#include <QString>
-
 namespace kestrava {
 
 namespace {

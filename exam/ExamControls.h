@@ -1,6 +1,7 @@
 #pragma once
 
-class QString;
+#include <string>
+#include <string_view>
 
 namespace kestrava {
 
@@ -32,8 +33,8 @@ public:
     virtual ~ExamControls() = default;
 
     // The current text of an edit box; an empty box gives an empty text.
-    virtual QString settingText(Setting setting) const = 0;
-    virtual void setCaption(Caption caption, const QString& text) = 0;
+    virtual std::u16string settingText(Setting setting) const = 0;
+    virtual void setCaption(Caption caption, std::u16string_view text) = 0;
     virtual void setControlEnabled(ExamControl control, bool enabled) = 0;
     virtual bool isChecked(ExamControl radio) const = 0;
     // A property change, not a click: no click handler runs.

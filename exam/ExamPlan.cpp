@@ -5,8 +5,6 @@
 #include "exam/ExamState.h"
 #include "exam/NumberConversions.h"
 
-#include <QString>
-
 namespace kestrava {
 
 namespace {

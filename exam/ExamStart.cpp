@@ -6,8 +6,6 @@
 #include "exam/ExamPlan.h"
 #include "exam/NumberConversions.h"
 
-#include <QString>
-
 namespace kestrava {
 
 namespace {

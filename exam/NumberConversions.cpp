@@ -1,5 +1,12 @@
 #include "exam/NumberConversions.h"
 
+#include "exam/AllocationFailure.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <new>
+
 namespace kestrava {
 
 namespace {
@@ -37,20 +44,30 @@ bool isAsciiDigit(char16_t unit) {
     return unit >= u'0' && unit <= u'9';
 }
 
+// A text of `length` code units, to be overwritten by the caller. Its memory
+// is one request for the units and the terminating zero (short texts are
+// held inside the string and ask for nothing), so the size a failure
+// reports is the size that was asked for.
+std::u16string newText(std::size_t length) {
+    try {
+        return std::u16string(length, u'\0');
+    } catch (const std::bad_alloc&) {
+        throw AllocationFailure((length + 1) * sizeof(char16_t));
+    }
+}
+
 } // namespace
 
-QString foldFullWidth(QStringView text) {
-    QString folded(text.size(), Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(folded.data());
-    for (const QChar character : text)
-        *out++ = foldCodeUnit(character.unicode());
+std::u16string foldFullWidth(std::u16string_view text) {
+    std::u16string folded = newText(text.size());
+    std::transform(text.begin(), text.end(), folded.begin(), foldCodeUnit);
     return folded;
 }
 
-std::int32_t textToInteger(QStringView text) {
-    const QString folded = foldFullWidth(text);
-    const char16_t* it = reinterpret_cast<const char16_t*>(folded.constData());
-    const char16_t* const end = it + folded.size();
+std::int32_t textToInteger(std::u16string_view text) {
+    const std::u16string folded = foldFullWidth(text);
+    auto it = folded.cbegin();
+    const auto end = folded.cend();
 
     while (it != end && isAsciiSpace(*it))
         ++it;
@@ -85,18 +102,24 @@ std::int32_t realToInteger(double value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
 }
 
-QString integerToText(std::int32_t value) {
-    return QString::number(value);
+std::u16string integerToText(std::int32_t value) {
+    // std::to_chars writes as "%d" does in every locale.
+    std::array<char, 11> digits{};
+    char* const begin = digits.data();
+    char* const end = std::to_chars(begin, begin + digits.size(), value).ptr;
+    std::u16string text = newText(static_cast<std::size_t>(end - begin));
+    std::copy(begin, end, text.begin());
+    return text;
 }
 
-QString joinTexts(std::initializer_list<QStringView> pieces) {
-    qsizetype length = 0;
-    for (const QStringView piece : pieces)
+std::u16string joinTexts(std::initializer_list<std::u16string_view> pieces) {
+    std::size_t length = 0;
+    for (const std::u16string_view piece : pieces)
         length += piece.size();
-    QString joined;
-    joined.reserve(length);
-    for (const QStringView piece : pieces)
-        joined.append(piece);
+    std::u16string joined = newText(length);
+    auto out = joined.begin();
+    for (const std::u16string_view piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
     return joined;
 }
 

@@ -10,17 +10,18 @@
 
 namespace kestrava {
 
-QString MainWindowControls::settingText(Setting setting) const {
+std::u16string MainWindowControls::settingText(Setting setting) const {
     switch (setting) {
     case Setting::SecondsPerTable:
-        return m_widgets.secondsPerTable->text();
+        return m_widgets.secondsPerTable->text().toStdU16String();
     case Setting::TableCount:
-        return m_widgets.tableCount->text();
+        return m_widgets.tableCount->text().toStdU16String();
     }
     return {};
 }
 
-void MainWindowControls::setCaption(Caption caption, const QString& text) {
+void MainWindowControls::setCaption(Caption caption, std::u16string_view view) {
+    const QString text = QStringView(view.data(), static_cast<qsizetype>(view.size())).toString();
     switch (caption) {
     case Caption::ExamTotal:
         m_widgets.examTotal->setText(text);

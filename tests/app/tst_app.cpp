@@ -29,10 +29,12 @@
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace kestrava;
@@ -70,8 +72,22 @@ void failInHandler(const QString& trigger) {
         std::printf("playClip returned %d\n", int(playClip(clip)));
     } else if (trigger == QLatin1String("joinTexts")) {
         allocation_faults::failNext();
-        const QString caption = joinTexts({u"考试总时间：", u"600", u"秒"});
-        std::printf("joined %d characters\n", int(caption.size()));
+        const std::u16string caption = joinTexts({u"考试总时间：", u"600", u"秒"});
+        std::printf("joined %zu characters\n", caption.size());
+    } else if (trigger == QLatin1String("QString")) {
+        // Qt's containers throw a plain std::bad_alloc, which tells no size.
+        allocation_faults::failNext();
+        const QString caption(100, u'6');
+        std::printf("made %d characters\n", int(caption.size()));
+    } else if (trigger == QLatin1String("integerToText")) {
+        allocation_faults::failNext();
+        std::printf("wrote %zu characters\n", integerToText(INT32_MIN).size());
+    } else if (trigger == QLatin1String("foldFullWidth")) {
+        allocation_faults::failNext();
+        std::printf("folded %zu characters\n", foldFullWidth(u"６０秒每桌，共１０桌").size());
+    } else if (trigger == QLatin1String("textToInteger")) {
+        allocation_faults::failNext();
+        std::printf("read %d\n", int(textToInteger(u"\u3000６００００秒每桌")));
     } else if (trigger == QLatin1String("joinTexts from a button click")) {
         // Through a widget's own event handling, as a click on 开始考试 reaches
         // the caption it builds. The window is destroyed with the others at
@@ -114,6 +130,42 @@ int fatalChild(int argc, char* argv[]) {
         QCoreApplication::exit(0);
     });
     return application.exec();
+}
+
+// How a child run of fatalChild ended and what it wrote.
+struct FatalChild {
+    bool finished = false;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    int exitCode = 0;
+    QString output;
+    QString errors;
+};
+
+// Runs fatalChild with `trigger`, waiting at most 10 s for it to end.
+FatalChild runFatalChild(const QString& trigger) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Under AddressSanitizer the request must fail the way malloc fails. No
+    // leak check: the failure unwinds through Qt's event delivery, whose
+    // frames release nothing on the way, and the process then ends on
+    // purpose without releasing what it holds.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":allocator_may_return_null=1:detect_leaks=0"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(fatalChildArgument), trigger});
+    FatalChild run;
+    run.finished = child.waitForFinished(10000);
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    run.exitStatus = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    run.errors = QString::fromUtf8(child.readAllStandardError());
+    return run;
 }
 
 } // namespace
@@ -180,37 +232,19 @@ private slots:
             << QStringLiteral("beyond the address space") << true << true;
         QTest::newRow("clip player start on the UI thread")
             << QStringLiteral("clip player start") << true << true;
-        QTest::newRow("QString in joinTexts") << QStringLiteral("joinTexts") << false << true;
-        QTest::newRow("QString in joinTexts from a button click")
-            << QStringLiteral("joinTexts from a button click") << false << true;
+        QTest::newRow("QString, size unknown") << QStringLiteral("QString") << false << true;
         QTest::newRow("the box itself") << QStringLiteral("box cannot be built") << true << false;
     }
     void failedAllocationIsFatal() {
         QFETCH(QString, trigger);
         QFETCH(bool, sizeKnown);
         QFETCH(bool, boxShown);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Under AddressSanitizer the request must fail the way malloc fails.
-        // No leak check: the failure unwinds through Qt's event delivery,
-        // whose frames release nothing on the way, and the process then ends
-        // on purpose without releasing what it holds.
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                               QStringLiteral(":allocator_may_return_null=1:detect_leaks=0"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QString::fromLatin1(fatalChildArgument), trigger});
-        const bool gone = child.waitForFinished(10000);
-        if (!gone) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        const QString errors = QString::fromUtf8(child.readAllStandardError());
-        QVERIFY2(gone, qPrintable(output + errors));
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.exitCode(), 255);
+        const FatalChild child = runFatalChild(trigger);
+        const QString& output = child.output;
+        const QString& errors = child.errors;
+        QVERIFY2(child.finished, qPrintable(output + errors));
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QCOMPARE(child.exitCode, 255);
 
         if (boxShown) {
             // The child tells the size of the request that failed first.
@@ -229,6 +263,39 @@ private slots:
             QCOMPARE(output, QString());
             QVERIFY2(errors.endsWith(kestrava::fatalErrorText(message.text())), qPrintable(errors));
         }
+    }
+
+    // A new text that cannot get its memory reports the size it asked for:
+    // its characters and the terminating zero, two bytes each. The child
+    // tells the size of the request that failed, as malloc saw it.
+    void failedTextGivesItsSize_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("joinTexts")
+            << QStringLiteral("joinTexts") << QStringLiteral(u"考试总时间：600秒");
+        QTest::newRow("joinTexts from a button click")
+            << QStringLiteral("joinTexts from a button click")
+            << QStringLiteral(u"考试总时间：600秒");
+        QTest::newRow("integerToText")
+            << QStringLiteral("integerToText") << QStringLiteral("-2147483648");
+        QTest::newRow("foldFullWidth")
+            << QStringLiteral("foldFullWidth") << QStringLiteral(u"60秒每桌,共10桌");
+        QTest::newRow("textToInteger, its folded copy")
+            << QStringLiteral("textToInteger") << QStringLiteral(u" 60000秒每桌");
+    }
+    void failedTextGivesItsSize() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, text);
+        const std::size_t bytes = (static_cast<std::size_t>(text.size()) + 1) * 2;
+        const FatalChild child = runFatalChild(trigger);
+        QVERIFY2(child.finished, qPrintable(child.output + child.errors));
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QCOMPARE(child.exitCode, 255);
+        const QString expected =
+            QString::number(bytes) +
+            QStringLiteral("\n错误\n%1\n").arg(int(QMessageBox::Critical)) +
+            QStringLiteral(u"运行时出错!\r\n\r\n错误信息：分配 %1 字节内存失败!\r\n").arg(bytes);
+        QCOMPARE(child.output, expected);
     }
 
     void centredTopLeft_data() {

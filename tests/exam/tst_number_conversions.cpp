@@ -3,8 +3,30 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <string>
 
 using namespace kestrava;
+
+namespace {
+
+// The table rows are written as QString; the conversions take and give
+// UTF-16 standard strings, compared here as QString for readable failures.
+std::u16string utf16(const QString& text) {
+    return text.toStdU16String();
+}
+
+QString qt(const std::u16string& text) {
+    return QString::fromStdU16String(text);
+}
+
+// A locale that groups digits in threes with a dot, as German does.
+struct GroupingPunctuation : std::numpunct<char> {
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+} // namespace
 
 class TestNumberConversions : public QObject {
     Q_OBJECT
@@ -89,12 +111,12 @@ void TestNumberConversions::textToIntegerReadsTheLeadingNumber_data() {
 void TestNumberConversions::textToIntegerReadsTheLeadingNumber() {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(textToInteger(text), expected);
+    QCOMPARE(textToInteger(utf16(text)), expected);
 }
 
 void TestNumberConversions::absentTextIsZero() {
-    QCOMPARE(textToInteger(QStringView()), 0);
-    QCOMPARE(textToInteger(QString()), 0);
+    QCOMPARE(textToInteger(std::u16string_view()), 0);
+    QCOMPARE(textToInteger(std::u16string()), 0);
 }
 
 void TestNumberConversions::foldFullWidthMapsExactlyTheTable_data() {
@@ -134,7 +156,7 @@ void TestNumberConversions::foldFullWidthMapsExactlyTheTable_data() {
 void TestNumberConversions::foldFullWidthMapsExactlyTheTable() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(foldFullWidth(text), expected);
+    QCOMPARE(qt(foldFullWidth(utf16(text))), expected);
 }
 
 void TestNumberConversions::realToIntegerTruncatesAndKeepsTheLow32Bits_data() {
@@ -168,8 +190,8 @@ void TestNumberConversions::realToIntegerTruncatesAndKeepsTheLow32Bits() {
     QFETCH(QString, secondsPerTable);
     QFETCH(QString, tableCount);
     QFETCH(int, expected);
-    const double product =
-        static_cast<double>(textToInteger(secondsPerTable)) * textToInteger(tableCount);
+    const double product = static_cast<double>(textToInteger(utf16(secondsPerTable))) *
+                           textToInteger(utf16(tableCount));
     QCOMPARE(realToInteger(product), expected);
 }
 
@@ -214,20 +236,21 @@ void TestNumberConversions::integerToTextWritesPercentD() {
     QFETCH(int, value);
     QFETCH(QString, expected);
     // A grouping locale must not leak into the captions.
-    const QLocale previous;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString text = integerToText(value);
-    QLocale::setDefault(previous);
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new GroupingPunctuation));
+    const QString text = qt(integerToText(value));
+    std::locale::global(previous);
     QCOMPARE(text, expected);
 }
 
 void TestNumberConversions::joinTextsConcatenatesInOrder() {
-    QCOMPARE(joinTexts({u"考试总时间：", integerToText(600), u"秒"}),
+    QCOMPARE(qt(joinTexts({u"考试总时间：", integerToText(600), u"秒"})),
              QStringLiteral(u"考试总时间：600秒"));
-    QCOMPARE(joinTexts({u"时间倒计时：", integerToText(-1), u"秒"}),
+    QCOMPARE(qt(joinTexts({u"时间倒计时：", integerToText(-1), u"秒"})),
              QStringLiteral(u"时间倒计时：-1秒"));
-    QCOMPARE(joinTexts({QStringView(), u"a", QStringView(), u"b"}), QStringLiteral("ab"));
-    QCOMPARE(joinTexts({QStringView()}), QString());
+    QCOMPARE(qt(joinTexts({std::u16string_view(), u"a", std::u16string_view(), u"b"})),
+             QStringLiteral("ab"));
+    QCOMPARE(qt(joinTexts({std::u16string_view()})), QString());
 }
 
 QTEST_APPLESS_MAIN(TestNumberConversions)

@@ -416,12 +416,13 @@ private slots:
 
     void controlsAdapter() {
         ExamControls& adapter = controls();
-        QCOMPARE(adapter.settingText(Setting::SecondsPerTable), QStringLiteral("60"));
+        QCOMPARE(QString::fromStdU16String(adapter.settingText(Setting::SecondsPerTable)),
+                 QStringLiteral("60"));
         control<QLineEdit>("编辑框2")->clear();
-        QCOMPARE(adapter.settingText(Setting::TableCount), QString());
+        QCOMPARE(QString::fromStdU16String(adapter.settingText(Setting::TableCount)), QString());
 
-        adapter.setCaption(Caption::ExamTotal, QStringLiteral("考试总时间：600秒"));
-        adapter.setCaption(Caption::Countdown, QStringLiteral("时间倒计时：599秒"));
+        adapter.setCaption(Caption::ExamTotal, u"考试总时间：600秒");
+        adapter.setCaption(Caption::Countdown, u"时间倒计时：599秒");
         QCOMPARE(control<CaptionLabel>("倒计时标签")->text(), QStringLiteral("考试总时间：600秒"));
         QCOMPARE(control<CaptionLabel>("标签7")->text(), QStringLiteral("时间倒计时：599秒"));
 

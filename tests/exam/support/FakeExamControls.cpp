@@ -7,13 +7,13 @@ namespace kestrava {
 FakeExamControls::FakeExamControls(QStringList& journal) : journal_(journal) {
 }
 
-QString FakeExamControls::settingText(Setting setting) const {
-    return texts.at(setting);
+std::u16string FakeExamControls::settingText(Setting setting) const {
+    return texts.at(setting).toStdU16String();
 }
 
-void FakeExamControls::setCaption(Caption caption, const QString& text) {
-    captions[caption] = text;
-    journal_ << QStringLiteral("caption %1 %2").arg(nameOf(caption), text);
+void FakeExamControls::setCaption(Caption caption, std::u16string_view text) {
+    captions[caption] = QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
+    journal_ << QStringLiteral("caption %1 %2").arg(nameOf(caption), captions[caption]);
 }
 
 void FakeExamControls::setControlEnabled(ExamControl control, bool isEnabled) {

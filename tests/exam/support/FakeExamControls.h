@@ -14,8 +14,8 @@ class FakeExamControls final : public ExamControls {
 public:
     explicit FakeExamControls(QStringList& journal);
 
-    QString settingText(Setting setting) const override;
-    void setCaption(Caption caption, const QString& text) override;
+    std::u16string settingText(Setting setting) const override;
+    void setCaption(Caption caption, std::u16string_view text) override;
     void setControlEnabled(ExamControl control, bool enabled) override;
     bool isChecked(ExamControl radio) const override;
     void setChecked(ExamControl radio, bool checked) override;

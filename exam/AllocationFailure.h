@@ -5,9 +5,10 @@
 
 namespace kestrava {
 
-// A failed memory request of the program's own operator new. Unlike a plain
-// std::bad_alloc it tells how many bytes were asked for, which the
-// fatal-error message reports.
+// A failed memory request that knows how many bytes it asked for, which a
+// plain std::bad_alloc does not tell and the fatal-error message reports.
+// Thrown by the texts of the exam, which work out their size before asking,
+// and by a front end's own operator new where it has one.
 class AllocationFailure : public std::bad_alloc {
 public:
     explicit AllocationFailure(std::size_t bytes) noexcept : m_bytes(bytes) {}

@@ -1,0 +1,47 @@
+# The toolkit-free core that both programs build from the same sources: the
+# exam logic (kestrava_exam) and the clip catalogue with its embedded clips
+# and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
+# Win32. Included by the Linux CMakeLists.txt and by windows/CMakeLists.txt,
+# so every path is taken from this file's own place.
+get_filename_component(KESTRAVA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+add_library(kestrava_exam STATIC
+  ${KESTRAVA_ROOT}/exam/Announcer.cpp
+  ${KESTRAVA_ROOT}/exam/CountdownTick.cpp
+  ${KESTRAVA_ROOT}/exam/ExamPlan.cpp
+  ${KESTRAVA_ROOT}/exam/ExamStart.cpp
+  ${KESTRAVA_ROOT}/exam/ExamState.cpp
+  ${KESTRAVA_ROOT}/exam/NumberConversions.cpp
+  ${KESTRAVA_ROOT}/exam/PromptSchedule.cpp
+)
+target_include_directories(kestrava_exam PUBLIC ${KESTRAVA_ROOT})
+target_compile_features(kestrava_exam PUBLIC cxx_std_20)
+
+# The nine clips, in the order of ClipId.
+set(KESTRAVA_CLIP_NAMES
+  female-selected male-selected start-female start-male end-female end-male
+  move-female move-male five-second-tone)
+set(KESTRAVA_CLIP_FILES "")
+foreach(name IN LISTS KESTRAVA_CLIP_NAMES)
+  list(APPEND KESTRAVA_CLIP_FILES ${KESTRAVA_ROOT}/assets/clips/${name}.wav)
+endforeach()
+string(REPLACE ";" "," clip_name_argument "${KESTRAVA_CLIP_NAMES}")
+set(KESTRAVA_EMBEDDED_CLIPS ${CMAKE_CURRENT_BINARY_DIR}/generated/EmbeddedClips.cpp)
+add_custom_command(
+  OUTPUT ${KESTRAVA_EMBEDDED_CLIPS}
+  COMMAND ${CMAKE_COMMAND}
+    -DCLIP_DIR=${KESTRAVA_ROOT}/assets/clips
+    -DCLIP_NAMES=${clip_name_argument}
+    -DOUTPUT=${KESTRAVA_EMBEDDED_CLIPS}
+    -P ${KESTRAVA_ROOT}/cmake/EmbedClip.cmake
+  DEPENDS ${KESTRAVA_CLIP_FILES} ${KESTRAVA_ROOT}/cmake/EmbedClip.cmake
+  COMMENT "Embedding the clips"
+  VERBATIM)
+
+add_library(kestrava_clips STATIC
+  ${KESTRAVA_ROOT}/audio/ClipCatalogue.cpp
+  ${KESTRAVA_ROOT}/audio/WaveImage.cpp
+  ${KESTRAVA_EMBEDDED_CLIPS}
+)
+target_include_directories(kestrava_clips PUBLIC ${KESTRAVA_ROOT})
+target_compile_features(kestrava_clips PUBLIC cxx_std_20)
