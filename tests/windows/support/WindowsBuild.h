@@ -20,7 +20,3 @@ struct WineRun {
 
 // Runs `wine program arguments...` and waits for it to end.
 WineRun runUnderWine(const QString& program, const QStringList& arguments, int timeoutMs);
-
-// Turns a Windows path from inside the prefix (C:\...) into the Linux path
-// of the same file; the prefix's drive_c is drive C.
-QString prefixPath(const QString& windowsPath);
