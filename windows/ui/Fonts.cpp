@@ -36,6 +36,37 @@ std::vector<std::wstring> installedFaces(BYTE charset) {
     return faces;
 }
 
+HFONT makeFont(const std::wstring& face, int height, int weight);
+
+// The face GDI's font mapper gives for 楷体 when it is a Kai face that can
+// draw Chinese (楷体 itself, its Latin name, or a substitute such as a Kai
+// face of the system's); empty otherwise. Far cheaper than going through
+// every installed face.
+std::wstring mappedKaiFace() {
+    HDC screen = GetDC(nullptr);
+    HFONT font = makeFont(std::wstring(titleFace), -29, FW_BOLD);
+    HGDIOBJ previous = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE]{};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    WORD glyphs[2]{};
+    const bool drawsChinese =
+        GetGlyphIndicesW(screen, titleFace.data(), 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS) == 2 &&
+        glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF;
+    SelectObject(screen, previous);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    const std::wstring mapped(face);
+    if (!drawsChinese || !(mapped == titleFace || containsAny(mapped, {L"楷", L"kai"}))) {
+        return {};
+    }
+    return mapped;
+}
+
+std::wstring bannerFace() {
+    std::wstring face = mappedKaiFace();
+    return face.empty() ? chooseTitleFace(installedFaces(GB2312_CHARSET)) : face;
+}
+
 HFONT makeFont(const std::wstring& face, int height, int weight) {
     LOGFONTW font{};
     font.lfHeight = height;
@@ -60,14 +91,13 @@ LOGFONTW messageFont(UINT dpi) {
 
 } // namespace
 
-std::wstring chooseTitleFace(const std::vector<std::wstring>& faces,
-                             const std::vector<std::wstring>& chineseFaces) {
+std::wstring chooseTitleFace(const std::vector<std::wstring>& chineseFaces) {
     for (std::wstring_view wanted : {titleFace, std::wstring_view(L"KaiTi")}) {
-        if (std::find(faces.begin(), faces.end(), wanted) != faces.end()) {
+        if (std::find(chineseFaces.begin(), chineseFaces.end(), wanted) != chineseFaces.end()) {
             return std::wstring(wanted);
         }
     }
-    for (const std::wstring& face : faces) {
+    for (const std::wstring& face : chineseFaces) {
         if (containsAny(face, {L"楷", L"kai"})) {
             return face;
         }
@@ -76,10 +106,8 @@ std::wstring chooseTitleFace(const std::vector<std::wstring>& faces,
 }
 
 ProgramFonts::ProgramFonts(UINT dpi) {
-    // The face list does not change while the program runs, but a monitor
-    // change of density remakes the fonts; enumerating again is cheap.
-    const std::wstring face =
-        chooseTitleFace(installedFaces(DEFAULT_CHARSET), installedFaces(GB2312_CHARSET));
+    // Chosen once: the windows remake their fonts on every change of density.
+    static const std::wstring face = bannerFace();
     m_title = makeFont(face, scaled(-29, dpi), FW_BOLD);
     const LOGFONTW gui = messageFont(dpi);
     m_gui = CreateFontIndirectW(&gui);

@@ -9,12 +9,10 @@ namespace kestrava {
 // The face of the banner when the machine has it.
 inline constexpr std::wstring_view titleFace = L"楷体";
 
-// The face the banner is drawn in, out of the faces installed: 楷体 itself,
-// else its Latin name, else another Kai face, else any face made for Chinese
-// text; empty when there is none, and the system then picks one.
-// `chineseFaces` lists the installed faces that cover the GB2312 set.
-std::wstring chooseTitleFace(const std::vector<std::wstring>& faces,
-                             const std::vector<std::wstring>& chineseFaces);
+// The face the banner is drawn in, out of the installed faces that cover
+// the GB2312 set: 楷体 itself, else its Latin name, else another Kai face,
+// else any of them; empty when there is none, and the system then picks one.
+std::wstring chooseTitleFace(const std::vector<std::wstring>& chineseFaces);
 
 // The four fonts of both windows at one monitor's pixel density. They are
 // deleted with the object.
