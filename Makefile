@@ -1,9 +1,10 @@
 # The two everyday commands: `make run` and `make test`. Both install what is
 # missing, configure and build into build/, and can be run again at any time.
 BUILD_DIR := build
+WINDOWS_BUILD_DIR := build-windows
 JOBS := $(shell nproc)
 
-.PHONY: run test test-desktops build deps-run deps-test bench bench-long bench-startup sanitize sanitize-thread package
+.PHONY: run test test-desktops build windows windows-build deps-run deps-test deps-windows bench bench-long bench-startup sanitize sanitize-thread package
 # Prerequisites are made one after the other, in the order they are listed,
 # also under -j or MAKEFLAGS=-j: the packages must be in place before cmake
 # configures. The builds themselves run in parallel through cmake --build.
@@ -12,7 +13,8 @@ JOBS := $(shell nproc)
 run: deps-run build
 	./$(BUILD_DIR)/kestrava
 
-test: deps-test build
+# The Windows program is built first: its tests in build/ run it under Wine.
+test: deps-test windows-build build
 	cd $(BUILD_DIR) && ctest --output-on-failure --timeout 600
 
 # The desktop tests alone (every window manager, two monitors, Wayland),
@@ -27,6 +29,15 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
+# The Windows program and its installer, cross-built with mingw-w64:
+# build-windows/kestrava.exe and build-windows/kestrava-setup.exe.
+windows: deps-windows windows-build
+
+windows-build:
+	cmake -S windows -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
+
 # The Debian package, build/kestrava_<version>_<arch>.deb.
 package: deps-run build
 	cd $(BUILD_DIR) && cpack -G DEB
@@ -37,9 +48,12 @@ deps-run:
 deps-test:
 	sh tools/install-deps.sh test
 
+deps-windows:
+	sh tools/install-deps.sh windows
+
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps-test
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug \
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKESTRAVA_WINDOWS_TESTS=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all"
 	cmake --build build-asan -j$(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 \

@@ -5,7 +5,8 @@
 # full output is kept in build/bench/logs/NAME.log.
 #   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
 #                                        PipeWire, tick, exam CPU, exam start,
-#                                        keep-awake requests
+#                                        keep-awake requests, sizes of the
+#                                        Windows program and installer
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +49,7 @@ else
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"
     run exam-start 120 "$build/bench/exam-start"
     run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
+    run windows-sizes 10 sh "$root/bench/windows-sizes.sh" "$root/build-windows"
 fi
 
 awk -F '\t' '

@@ -1,0 +1,101 @@
+#include "audio/ClipPlayer.h"
+
+#include "audio/ClipCatalogue.h"
+#include "audio/WaveImage.h"
+#include "windows/audio/ClipHandOver.h"
+#include "windows/audio/WaveOutPlayer.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+namespace kestrava {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long after it was asked for a clip may still start. The tone belongs
+// to its own second and is worthless later; an announcement still tells
+// the room something true when it comes a little late, but one held up
+// beyond two seconds would be heard in the middle of what followed.
+constexpr auto toneStartDeadline = 300ms;
+constexpr auto announcementStartDeadline = 2s;
+
+// The process-wide player: the hand-over that callers give clips to and the
+// thread that sounds them. Made at the first playback and never destroyed,
+// since a clip may be asked for, or cut, from anywhere up to the end.
+struct ClipPlayer {
+    ClipHandOver handOver;
+    WaveOutPlayer player{handOver};
+};
+
+std::atomic<ClipPlayer*> started = nullptr;
+
+// Runs at exit, also at an exit that bypasses the orderly shut-down: every
+// clip is cut and the player thread is ended and joined before the process
+// goes, so no clip is left sounding and no thread is inside the audio output
+// when it is torn down.
+void stopPlayerAtExit() {
+    ClipPlayer* player = started.load();
+    stopAllClips();
+    player->handOver.close();
+    player->player.join();
+}
+
+ClipPlayer& clipPlayer() {
+    static ClipPlayer* const player = [] {
+        auto* made = new ClipPlayer;
+        started = made;
+        std::atexit(stopPlayerAtExit);
+        return made;
+    }();
+    return *player;
+}
+
+bool play(std::span<const std::byte> image, std::chrono::milliseconds startDeadline) {
+    const auto wave = parseWaveImage(image);
+    if (!wave) {
+        return false;
+    }
+    ClipPlayer* player = nullptr;
+    try {
+        player = &clipPlayer();
+        player->handOver.push(ClipRequest{
+            .serial = 0,
+            .requested = std::chrono::steady_clock::now(),
+            .startDeadline = startDeadline,
+            .format = wave->format,
+            .samples = std::vector<std::byte>(wave->samples.begin(), wave->samples.end())});
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool playClipImage(std::span<const std::byte> image) {
+    return play(image, announcementStartDeadline);
+}
+
+bool playClip(ClipId clip) {
+    return play(clipImage(clip),
+                clip == ClipId::FiveSecondTone ? toneStartDeadline : announcementStartDeadline);
+}
+
+void stopAllClips() {
+    if (ClipPlayer* player = started.load()) {
+        player->handOver.cutAll();
+    }
+}
+
+std::size_t livePlaybackCount() {
+    ClipPlayer* player = started.load();
+    return player != nullptr ? player->handOver.liveCount() : 0;
+}
+
+} // namespace kestrava

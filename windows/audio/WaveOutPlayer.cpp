@@ -1,0 +1,211 @@
+#include "windows/audio/WaveOutPlayer.h"
+
+#include "windows/audio/PlayerFailure.h"
+
+#include <algorithm>
+#include <mmsystem.h>
+#include <new>
+#include <system_error>
+
+namespace kestrava {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long a playing clip may go on beyond its own length before it is
+// given up: an output stalled in the middle of a clip must not finish it
+// seconds later, nor hold the player's bound on live clips.
+constexpr auto stallLimit = 1s;
+
+// How often the player asks the output whether a clip written to it has
+// started, while one has not.
+constexpr DWORD startPollMilliseconds = 10;
+
+DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
+    const auto left = when - std::chrono::steady_clock::now();
+    if (left <= 0ms) {
+        return 0;
+    }
+    return static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+} // namespace
+
+WaveOutPlayer::WaveOutPlayer(ClipHandOver& handOver) : handOver_(handOver) {
+    // Every handle signals this one event when a buffer is done.
+    outputEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (outputEvent_ == nullptr) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
+    }
+    try {
+        thread_ = std::thread([this] { run(); });
+    } catch (...) {
+        CloseHandle(outputEvent_);
+        throw;
+    }
+}
+
+WaveOutPlayer::~WaveOutPlayer() {
+    handOver_.close();
+    join();
+    CloseHandle(outputEvent_);
+}
+
+void WaveOutPlayer::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void WaveOutPlayer::run() {
+    // A clip is due on its second: the thread does little and is woken
+    // only when there is something to start or end, so running it above
+    // normal costs nothing and keeps the onset short on a busy machine.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    try {
+        DWORD wait = INFINITE;
+        while (!closing_) {
+            const HANDLE events[] = {handOver_.wakeEvent(), outputEvent_};
+            if (WaitForMultipleObjects(2, events, FALSE, wait) == WAIT_OBJECT_0) {
+                takeRequests();
+            }
+            wait = closing_ ? 0 : watch();
+        }
+    } catch (const std::bad_alloc&) {
+        endAll();
+        handOver_.closed();
+        reportPlayerFailure();
+        return;
+    }
+    handOver_.closed();
+}
+
+void WaveOutPlayer::takeRequests() {
+    ClipHandOver::Intake intake = handOver_.take();
+    std::size_t dropped = 0;
+    for (ClipRequest& request : intake.requests) {
+        if (intake.closing || request.serial <= intake.cutUpTo ||
+            Clock::now() - request.requested > request.startDeadline) {
+            ++dropped;
+            continue;
+        }
+        live_.emplace_back().request = std::move(request);
+        start(live_.back());
+    }
+    handOver_.ended(dropped);
+
+    // Playbacks are kept in the order they were asked for: a cut takes them
+    // from the front.
+    while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
+        end(live_.begin());
+    }
+    handOver_.cutDone(intake.cutUpTo);
+    closing_ = intake.closing;
+}
+
+void WaveOutPlayer::start(Playback& playback) {
+    const ClipFormat& clip = playback.request.format;
+    if (clip.formatTag != WAVE_FORMAT_PCM || clip.channels == 0 || clip.bitsPerSample % 8 != 0 ||
+        clip.bitsPerSample == 0 || clip.sampleRate == 0) {
+        return; // never opened: watch() ends it
+    }
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = clip.channels;
+    format.nSamplesPerSec = clip.sampleRate;
+    format.wBitsPerSample = clip.bitsPerSample;
+    format.nBlockAlign = static_cast<WORD>(clip.channels * clip.bitsPerSample / 8);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+
+    auto& samples = playback.request.samples;
+    samples.resize(samples.size() - samples.size() % format.nBlockAlign);
+    if (samples.empty()) {
+        return;
+    }
+    // No device, or a device that refuses the format: the clip is silent.
+    // The wave mapper is looked up afresh for every clip, so a device that
+    // comes back or a new default device is used from the next clip on.
+    if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format,
+                    reinterpret_cast<DWORD_PTR>(outputEvent_), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        playback.handle = nullptr;
+        return;
+    }
+    playback.header.lpData = reinterpret_cast<LPSTR>(samples.data());
+    playback.header.dwBufferLength = static_cast<DWORD>(samples.size());
+    playback.length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+        static_cast<double>(samples.size()) / format.nAvgBytesPerSec));
+    if (waveOutPrepareHeader(playback.handle, &playback.header, sizeof playback.header) !=
+        MMSYSERR_NOERROR) {
+        playback.header.dwFlags = 0;
+        return;
+    }
+    if (waveOutWrite(playback.handle, &playback.header, sizeof playback.header) !=
+        MMSYSERR_NOERROR) {
+        // Marked done so that watch() ends it.
+        playback.header.dwFlags |= WHDR_DONE;
+    }
+}
+
+DWORD WaveOutPlayer::watch() {
+    DWORD wait = INFINITE;
+    const auto now = Clock::now();
+    for (auto playback = live_.begin(); playback != live_.end();) {
+        const auto current = playback++;
+        if (current->handle == nullptr || (current->header.dwFlags & WHDR_PREPARED) == 0 ||
+            (current->header.dwFlags & WHDR_DONE) != 0) {
+            end(current);
+            continue;
+        }
+        if (!current->playingSince) {
+            MMTIME position{};
+            position.wType = TIME_BYTES;
+            if (waveOutGetPosition(current->handle, &position, sizeof position) ==
+                    MMSYSERR_NOERROR &&
+                position.wType == TIME_BYTES && position.u.cb > 0) {
+                current->playingSince = now;
+            }
+        }
+        if (current->playingSince) {
+            const auto cutAt = *current->playingSince + current->length + stallLimit;
+            if (now >= cutAt) {
+                end(current);
+                continue;
+            }
+            wait = std::min(wait, millisecondsUntil(cutAt));
+        } else {
+            // Not heard yet: dropped once its start deadline has passed,
+            // since a prompt heard late misleads the room.
+            const auto dropAt = current->request.requested + current->request.startDeadline;
+            if (now >= dropAt) {
+                end(current);
+                continue;
+            }
+            wait = std::min({wait, startPollMilliseconds, millisecondsUntil(dropAt)});
+        }
+    }
+    return wait;
+}
+
+void WaveOutPlayer::end(std::list<Playback>::iterator playback) {
+    if (playback->handle != nullptr) {
+        // The reset is the cut: the output drops what it still holds and
+        // hands the buffer back at once.
+        waveOutReset(playback->handle);
+        if ((playback->header.dwFlags & WHDR_PREPARED) != 0) {
+            waveOutUnprepareHeader(playback->handle, &playback->header, sizeof playback->header);
+        }
+        waveOutClose(playback->handle);
+    }
+    live_.erase(playback);
+    handOver_.ended(1);
+}
+
+void WaveOutPlayer::endAll() {
+    while (!live_.empty()) {
+        end(live_.begin());
+    }
+}
+
+} // namespace kestrava

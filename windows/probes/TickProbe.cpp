@@ -1,0 +1,145 @@
+// Runs a TickTimer on a window of its own and prints when each tick was
+// dispatched, in milliseconds after setPeriod, and whether it came inside
+// the nested loop of a message box:
+//   tick-probe PERIOD_MS TICKS [BOX_AT BOX_TICKS] [BUSY_AT BUSY_MS]
+// At tick BOX_AT the handler opens a message box, which it closes itself
+// after BOX_TICKS more ticks; at tick BUSY_AT it keeps the thread busy for
+// BUSY_MS. After the last tick the period is set to 0 and the probe waits
+// two more periods, printing any tick that still comes as "late-tick".
+#include "windows/system/TickTimer.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <memory>
+#include <windows.h>
+
+using kestrava::TickTimer;
+
+namespace {
+
+constexpr UINT tickMessage = WM_APP + 1;
+
+struct Probe {
+    int periodMs = 0;
+    int ticks = 0;
+    int boxAt = 0;
+    int boxTicks = 0;
+    int busyAt = 0;
+    int busyMs = 0;
+
+    std::unique_ptr<TickTimer> timer;
+    LARGE_INTEGER frequency{};
+    LARGE_INTEGER start{};
+    int seen = 0;
+    bool inBox = false;
+    int boxSeen = 0;
+    bool stopped = false;
+};
+
+Probe probe;
+
+double millisecondsSinceStart() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart - probe.start.QuadPart) * 1000.0 /
+           static_cast<double>(probe.frequency.QuadPart);
+}
+
+BOOL CALLBACK closeMessageBox(HWND window, LPARAM) {
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (std::wcscmp(className, L"#32770") == 0) {
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+    }
+    return TRUE;
+}
+
+void onTick(HWND window) {
+    if (probe.stopped) {
+        std::printf("late-tick %.3f\n", millisecondsSinceStart());
+        std::fflush(stdout);
+        return;
+    }
+    ++probe.seen;
+    std::printf("tick %d %.3f %d\n", probe.seen, millisecondsSinceStart(), probe.inBox ? 1 : 0);
+    std::fflush(stdout);
+    if (probe.seen == probe.ticks) {
+        probe.timer->setPeriod(0);
+        probe.stopped = true;
+        SetTimer(window, 1, static_cast<UINT>(2 * probe.periodMs), nullptr);
+        return;
+    }
+    if (probe.inBox && ++probe.boxSeen == probe.boxTicks) {
+        EnumThreadWindows(GetCurrentThreadId(), &closeMessageBox, 0);
+    }
+    if (probe.seen == probe.busyAt) {
+        Sleep(static_cast<DWORD>(probe.busyMs));
+    }
+    if (probe.seen == probe.boxAt) {
+        probe.inBox = true;
+        MessageBoxW(window, L"tick", L"tick", MB_OK);
+        probe.inBox = false;
+        std::printf("box-closed %.3f\n", millisecondsSinceStart());
+        std::fflush(stdout);
+    }
+}
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case tickMessage:
+        onTick(window);
+        return 0;
+    case WM_TIMER:
+        KillTimer(window, 1);
+        DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) {
+        std::fputs("usage: tick-probe PERIOD_MS TICKS [BOX_AT BOX_TICKS] [BUSY_AT BUSY_MS]\n",
+                   stderr);
+        return 2;
+    }
+    probe.periodMs = _wtoi(argv[1]);
+    probe.ticks = _wtoi(argv[2]);
+    if (argc >= 5) {
+        probe.boxAt = _wtoi(argv[3]);
+        probe.boxTicks = _wtoi(argv[4]);
+    }
+    if (argc >= 7) {
+        probe.busyAt = _wtoi(argv[5]);
+        probe.busyMs = _wtoi(argv[6]);
+    }
+
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &windowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TickProbe";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowW(L"TickProbe", L"tick probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
+                                nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOW);
+
+    probe.timer = std::make_unique<TickTimer>(window, tickMessage);
+    QueryPerformanceFrequency(&probe.frequency);
+    QueryPerformanceCounter(&probe.start);
+    probe.timer->setPeriod(probe.periodMs);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    probe.timer.reset();
+    std::printf("done\n");
+    return 0;
+}
