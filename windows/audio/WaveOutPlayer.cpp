@@ -132,6 +132,14 @@ void WaveOutPlayer::start(Playback& playback) {
         playback.handle = nullptr;
         return;
     }
+    // The open can take as long as the audio stack is stalled (a frozen
+    // sound server holds it for as long as the freeze lasts): a clip whose
+    // start deadline passed meanwhile gets no samples and is never heard.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+        waveOutClose(playback.handle);
+        playback.handle = nullptr;
+        return;
+    }
     playback.header.lpData = reinterpret_cast<LPSTR>(samples.data());
     playback.header.dwBufferLength = static_cast<DWORD>(samples.size());
     playback.length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
