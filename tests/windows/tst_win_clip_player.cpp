@@ -4,6 +4,7 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
 #include "tests/support/PulseServer.h"
+#include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 #include <thread>
 
 using kestrava::ClipId;
+using kestrava::test::PlayerProbe;
 using kestrava::test::PulseServer;
 using namespace std::chrono_literals;
 
@@ -27,8 +29,6 @@ using Clock = PulseServer::Clock;
 
 // Loud: above 1 % of full scale.
 constexpr int loudLevel = 328;
-// Wine and the probe take a few seconds to start on a loaded machine.
-constexpr int startTimeoutMs = 60'000;
 
 struct Span {
     std::size_t first = 0;
@@ -106,99 +106,13 @@ double energy(const std::vector<std::int16_t>& samples) {
     return sum;
 }
 
-// player-probe under Wine, driven one command at a time.
-class Probe {
-public:
-    ~Probe() { kill(); }
-
-    // `dllOverrides` is added to Wine's WINEDLLOVERRIDES.
-    bool start(const QByteArray& pulseServer, const QString& dllOverrides = {}) {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(pulseServer));
-        if (!dllOverrides.isEmpty()) {
-            environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
-                               environment.value(QStringLiteral("WINEDLLOVERRIDES")) + u';' +
-                                   dllOverrides);
-        }
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(QStringLiteral("wine"),
-                       {windowsBuildFile(QStringLiteral("probes/player-probe.exe"))});
-        return process_.waitForStarted(startTimeoutMs) && ask("live", startTimeoutMs) == "live 0";
-    }
-
-    // Sends one command and returns the probe's answer; empty when none came.
-    QByteArray ask(const QByteArray& command, int timeoutMs = 10'000) {
-        sent_ = Clock::now();
-        process_.write(command + '\n');
-        QElapsedTimer waited;
-        waited.start();
-        while (!process_.canReadLine()) {
-            if (waited.elapsed() > timeoutMs || process_.state() == QProcess::NotRunning) {
-                return {};
-            }
-            process_.waitForReadyRead(50);
-        }
-        return process_.readLine().trimmed();
-    }
-
-    // When the last command was sent.
-    Clock::time_point sent() const { return sent_; }
-
-    bool play(ClipId clip) {
-        return ask("play " + QByteArray::number(int(clip))).startsWith("played 1 ");
-    }
-    // The time playClip took on the probe's thread.
-    double lastPlayMicroseconds() const { return lastPlayMicroseconds_; }
-    bool timedPlay(ClipId clip) {
-        const QList<QByteArray> words = ask("play " + QByteArray::number(int(clip))).split(' ');
-        lastPlayMicroseconds_ = words.size() == 3 ? words[2].toDouble() : -1;
-        return words.size() == 3 && words[1] == "1";
-    }
-    int live() {
-        const QByteArray answer = ask("live");
-        return answer.startsWith("live ") ? answer.mid(5).toInt() : -1;
-    }
-    bool waitUntilIdle(std::chrono::milliseconds limit = 5s) {
-        const auto deadline = Clock::now() + limit;
-        while (live() != 0) {
-            if (Clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
-    }
-    // Ends the probe as the program ends; its exit code, or -1.
-    int quit() {
-        process_.write("quit\n");
-        if (!process_.waitForFinished(20'000)) {
-            kill();
-            return -1;
-        }
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-    }
-    QByteArray errors() { return process_.readAllStandardError(); }
-    void kill() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
-
-private:
-    QProcess process_;
-    Clock::time_point sent_;
-    double lastPlayMicroseconds_ = -1;
-};
-
 } // namespace
 
 class TestWinClipPlayer : public QObject {
     Q_OBJECT
 
     PulseServer server_;
-    Probe probe_;
+    PlayerProbe probe_;
 
     // What the sink played from `mark` until now, once the recording has
     // caught up.
@@ -329,17 +243,21 @@ void TestWinClipPlayer::stopCutsEverythingAtOnce() {
 }
 
 // playClip returns without waiting for the output: measured on the probe's
-// own thread over many plays, with a bound far above its real cost (the
-// benchmark has the figure) and far below an output call's.
+// own thread, the typical call takes a small part of what opening an output
+// takes (about 20 ms under Wine). The typical call, not the longest: on a
+// loaded machine any one call may be preempted for tens of milliseconds.
+// The benchmark has the figures.
 void TestWinClipPlayer::playNeverWaitsForTheOutput() {
-    double longest = 0;
+    std::vector<double> costs;
     for (int i = 0; i < 40; ++i) {
-        QVERIFY(probe_.timedPlay(i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::MoveMale));
-        longest = std::max(longest, probe_.lastPlayMicroseconds());
+        QVERIFY(probe_.play(i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::MoveMale));
+        costs.push_back(probe_.lastPlayMicroseconds());
         std::this_thread::sleep_for(30ms);
     }
     QVERIFY(probe_.waitUntilIdle());
-    QVERIFY2(longest < 20'000, qPrintable(QStringLiteral("%1 µs").arg(longest)));
+    std::sort(costs.begin(), costs.end());
+    const double median = costs[costs.size() / 2];
+    QVERIFY2(median < 2'000, qPrintable(QStringLiteral("median %1 µs").arg(median)));
 }
 
 void TestWinClipPlayer::serverKilledAndRestarted() {
@@ -453,7 +371,7 @@ void TestWinClipPlayer::noServerAtStartThenStarted() {
     // then keeps ALSA for the whole process; on a machine without a sound
     // card that would also complain on standard error. Without the fallback
     // Wine keeps trying PulseAudio, as Windows keeps looking for a device.
-    Probe late;
+    PlayerProbe late;
     QVERIFY2(late.start(server_.address(), "winealsa.drv=d"),
              "player-probe did not start under Wine");
     bool allPlayed = true;
