@@ -5,8 +5,9 @@
 # full output is kept in build/bench/logs/NAME.log.
 #   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
 #                                        PipeWire, tick, exam CPU, exam start,
-#                                        keep-awake requests, the Windows
-#                                        player and tick under Wine
+#                                        keep-awake requests, sizes of the
+#                                        Windows program and installer, the
+#                                        Windows player and tick under Wine
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam,
 #                                        on Linux and on Windows under Wine
 set -u
@@ -52,6 +53,7 @@ else
     run exam-cpu 150 sh "$root/bench/exam-cpu.sh" "$build"
     run exam-start 120 "$build/bench/exam-start"
     run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
+    run windows-sizes 10 sh "$root/bench/windows-sizes.sh" "$root/build-windows"
     run win-playback 300 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
         "$root/tests/windows/with-wine.sh" "$build/bench/win-playback"
 fi

@@ -12,7 +12,7 @@ run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n"
 # libpng for Windows is built from Debian's source package (apt-get source,
 # which unpacks with dpkg-source from dpkg-dev).
 windows_packages="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis librsvg2-bin icoutils dpkg-dev"
-wine_packages="wine wine64 locales"
+wine_packages="wine wine64 locales fontconfig imagemagick"
 test_packages="pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox dpkg-dev clang lintian desktop-file-utils appstream"
 
 case "${1:-}" in

@@ -63,7 +63,12 @@ if [ -n "${KESTRAVA_WINE_CACHE:-}" ]; then
     fi
     flock -u 9
     exec 9>&-
-    cp -a "$booted" "$WINEPREFIX"
+    # system32 (most of the 700 MB) is shared through hard links: the
+    # programs under test never write there. Every other file is copied, so
+    # nothing a run changes reaches the kept prefix.
+    cp -al "$booted" "$WINEPREFIX"
+    find "$WINEPREFIX" -path "$WINEPREFIX/drive_c/windows/system32" -prune -o -type f -exec sh -c '
+        for file; do cp -p "$file" "$file.copy" && mv "$file.copy" "$file"; done' sh {} +
 else
     boot_prefix "$WINEPREFIX" || { echo "with-wine.sh: wineboot failed" >&2; exit 1; }
 fi

@@ -13,14 +13,10 @@
 QString windowsBuildFile(const QString& name);
 
 struct WineRun {
-    bool finished = false;  // false: still running at the timeout, then killed
-    int exitCode = 0;       // the low 8 bits of the Windows exit code
-    QByteArray output;      // standard output and error, merged
+    bool finished = false; // false: still running at the timeout, then killed
+    int exitCode = 0;      // the low 8 bits of the Windows exit code
+    QByteArray output;     // standard output and error, merged
 };
 
 // Runs `wine program arguments...` and waits for it to end.
 WineRun runUnderWine(const QString& program, const QStringList& arguments, int timeoutMs);
-
-// Turns a Windows path from inside the prefix (C:\...) into the Linux path
-// of the same file; the prefix's drive_c is drive C.
-QString prefixPath(const QString& windowsPath);

@@ -1,0 +1,214 @@
+// The real kestrava.exe under Wine: the audition window and the usage
+// message opened from the menu, and the fatal-error box of a build whose
+// large memory requests fail.
+#include "tests/windows/support/WindowStyles.h"
+#include "tests/windows/support/WindowsBuild.h"
+#include "tests/windows/support/WineWindows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TstWindowsDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void auditionWindow_data();
+    void auditionWindow();
+    void usageMessage();
+    void fatalError();
+};
+
+namespace {
+
+const QString mainTitle = QStringLiteral("Kestrava");
+const QString auditionTitle = QStringLiteral("试听效果");
+
+ReportedWindow window(const QString& title) {
+    return reportWindow(title).value_or(ReportedWindow{});
+}
+
+// Opens the program menu and picks its item `index` (0: 试听效果, 1: 使用说明).
+void chooseMenuItem(const ReportedWindow& main, int index) {
+    clickAt({main.client.left() + 30, main.client.top() - 10});
+    QThread::msleep(500);
+    const int itemHeight = 21;
+    clickAt({main.client.left() + 40, main.client.top() + index * itemHeight + itemHeight / 2 + 3});
+}
+
+std::unique_ptr<WineProgram> startProgram(const QString& file) {
+    auto program = std::make_unique<WineProgram>(file);
+    if (!program->waitForMainWindow()) {
+        qWarning() << program->output();
+        return nullptr;
+    }
+    return program;
+}
+
+// Whether the rectangle of the screen holds more than one colour.
+bool showsSomething(const QImage& screen, const QRect& rect) {
+    const QRgb first = screen.pixel(rect.topLeft());
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (screen.pixel(x, y) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The icon control of a message box.
+std::optional<ReportedControl> boxIcon(const ReportedWindow& box) {
+    constexpr quint32 iconControl = 0x3; // SS_ICON
+    for (const ReportedControl& control : box.controls) {
+        if (control.windowClass.compare(QStringLiteral("Static"), Qt::CaseInsensitive) == 0 &&
+            (control.style & 0x1F) == iconControl) {
+            return control;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void TstWindowsDialogs::auditionWindow_data() {
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("返回") << false;
+}
+
+void TstWindowsDialogs::auditionWindow() {
+    QFETCH(bool, byEscape);
+    const auto program = startProgram(windowsBuildFile(QStringLiteral("kestrava.exe")));
+    QVERIFY(program);
+    chooseMenuItem(window(mainTitle), 0);
+    QVERIFY(waitUntil([] { return reportWindow(auditionTitle).has_value(); }, 10000));
+
+    const ReportedWindow audition = window(auditionTitle);
+    const QSize screen = screenSize();
+    QCOMPARE(audition.outer,
+             QRect((screen.width() - 500) / 2, (screen.height() - 480) / 2, 500, 480));
+    // No frame, no title bar, no taskbar button.
+    QCOMPARE(audition.client, audition.outer);
+    QCOMPARE(audition.style & styles::popup, styles::popup);
+    QCOMPARE(audition.style & (styles::caption | styles::sizingFrame), 0u);
+    QCOMPARE(audition.extendedStyle & styles::toolWindow, styles::toolWindow);
+    QCOMPARE(xWindowPlace(auditionTitle), audition.outer);
+    QVERIFY(audition.active);
+    const auto focused = audition.focused();
+    QVERIFY(focused);
+    QCOMPARE(focused->text, QStringLiteral("女声"));
+    QCOMPARE(focused->place.topLeft(), audition.outer.topLeft() + QPoint(28, 164));
+    QVERIFY(!window(mainTitle).enabled);
+
+    // Tab walks the buttons: 按钮1, 按钮2 (返回), 按钮3.
+    pressKeys({QStringLiteral("Tab")});
+    QCOMPARE(window(auditionTitle).focused()->text, QStringLiteral("返回"));
+    pressKeys({QStringLiteral("Tab")});
+    QCOMPARE(window(auditionTitle).focused()->place.topLeft(),
+             audition.outer.topLeft() + QPoint(28, 203));
+
+    if (byEscape) {
+        pressKeys({QStringLiteral("Escape")});
+    } else {
+        clickControl(*audition.control(QStringLiteral("Button"), QStringLiteral("返回")));
+    }
+    QVERIFY(waitUntil([] { return !reportWindow(auditionTitle).has_value(); }, 10000));
+    // Back to the main window, usable, with the focus where it was.
+    const ReportedWindow main = window(mainTitle);
+    QVERIFY(main.enabled);
+    QVERIFY(waitUntil([] { return window(mainTitle).active; }, 5000));
+    QCOMPARE(window(mainTitle).focused()->text, QStringLiteral("10"));
+    // The program goes on: Esc now closes the main window.
+    pressKeys({QStringLiteral("Escape")});
+    QCOMPARE(program->waitForExit(), std::optional<int>(0));
+}
+
+void TstWindowsDialogs::usageMessage() {
+    const auto program = startProgram(windowsBuildFile(QStringLiteral("kestrava.exe")));
+    QVERIFY(program);
+    chooseMenuItem(window(mainTitle), 1);
+    const QString usageTitle = QStringLiteral("使用说明");
+    QVERIFY(waitUntil([&] { return reportWindow(usageTitle).has_value(); }, 10000));
+    const ReportedWindow box = window(usageTitle);
+
+    bool textFound = false;
+    int buttons = 0;
+    for (const ReportedControl& control : box.controls) {
+        if (control.text.startsWith(QStringLiteral("欢迎使用本软件，Kestrava！"))) {
+            // Line breaks are shown as spaces by the report.
+            const QStringList lines = control.text.split(QStringLiteral("  "));
+            QCOMPARE(lines.size(), 4);
+            QCOMPARE(lines[1], QStringLiteral("先设置考试桌数,每桌考试时间,点击开始考试．"));
+            textFound = true;
+        }
+        if (control.windowClass.compare(QStringLiteral("Button"), Qt::CaseInsensitive) == 0) {
+            ++buttons;
+        }
+    }
+    QVERIFY(textFound);
+    QCOMPARE(buttons, 1);
+    // Task-modal: the main window takes no input while the box is up.
+    QVERIFY(!window(mainTitle).enabled);
+    // No icon: the box's icon control, if it has one, holds none.
+    const auto icon = boxIcon(box);
+    QVERIFY(!icon || !icon->checked);
+
+    pressKeys({QStringLiteral("Return")});
+    QVERIFY(waitUntil([&] { return !reportWindow(usageTitle).has_value(); }, 10000));
+    QVERIFY(window(mainTitle).enabled);
+    QVERIFY(waitUntil([] { return window(mainTitle).active; }, 5000));
+    QCOMPARE(window(mainTitle).focused()->text, QStringLiteral("10"));
+    pressKeys({QStringLiteral("Escape")});
+    QCOMPARE(program->waitForExit(), std::optional<int>(0));
+}
+
+void TstWindowsDialogs::fatalError() {
+    // Run from a batch file, which prints the whole 32-bit exit code; wine
+    // itself passes only its low 8 bits on.
+    const QString exe = windowsBuildFile(QStringLiteral("probes/kestrava-failing-allocation.exe"));
+    QTemporaryDir dir;
+    const QString batch = dir.filePath(QStringLiteral("run.bat"));
+    QFile file(batch);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("@echo off\r\n\"Z:" +
+               QDir::toNativeSeparators(exe).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8() +
+               "\"\r\necho exit code %ERRORLEVEL%\r\n");
+    file.close();
+
+    const auto program = startProgram(batch);
+    QVERIFY(program);
+    const ReportedWindow main = window(mainTitle);
+    replaceText(*main.control(QStringLiteral("Edit"), QStringLiteral("10")),
+                QStringLiteral("50000"));
+    clickControl(*window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
+
+    const QString errorTitle = QStringLiteral("错误");
+    QVERIFY(waitUntil([&] { return reportWindow(errorTitle).has_value(); }, 10000));
+    const ReportedWindow box = window(errorTitle);
+    bool textFound = false;
+    for (const ReportedControl& control : box.controls) {
+        if (control.text.startsWith(QStringLiteral("运行时出错!"))) {
+            QVERIFY2(control.text.contains(QStringLiteral("错误信息：分配 262144 字节内存失败!")),
+                     qPrintable(control.text));
+            textFound = true;
+        }
+    }
+    QVERIFY(textFound);
+    QVERIFY(!window(mainTitle).enabled);
+    // The error icon, and drawn.
+    const auto icon = boxIcon(box);
+    QVERIFY(icon && icon->checked);
+    QVERIFY(showsSomething(screenshot(), icon->place));
+
+    pressKeys({QStringLiteral("Return")});
+    QVERIFY(program->waitForExit().has_value());
+    QVERIFY2(program->output().contains("exit code -1"), program->output().constData());
+}
+
+QTEST_GUILESS_MAIN(TstWindowsDialogs)
+#include "tst_windows_dialogs.moc"

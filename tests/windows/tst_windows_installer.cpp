@@ -1,0 +1,251 @@
+// kestrava-setup.exe under Wine, once per user and once for the machine: a
+// silent install puts the program, the uninstaller, the Start-menu shortcut
+// and the Apps & features entry in place; the installed program starts and
+// Esc ends it with exit code 0; the silent uninstall named by the entry
+// takes every file and the entry away again.
+#include "tests/windows/support/WindowsBuild.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace {
+
+constexpr int wineTimeoutMs = 120000;
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(wineTimeoutMs)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// A variable of the Windows environment, e.g. LOCALAPPDATA, as cmd sees it.
+QString windowsVariable(const QString& name) {
+    return runTool(QStringLiteral("wine"), {QStringLiteral("cmd"), QStringLiteral("/c"),
+                                            QStringLiteral("echo %%1%").arg(name)});
+}
+
+// The Linux path of a file on drive C, through drive_c rather than the
+// dosdevices link winepath answers with.
+QString linuxPath(const QString& windowsPath) {
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    QString path =
+        QDir::cleanPath(runTool(QStringLiteral("winepath"), {QStringLiteral("-u"), windowsPath}));
+    const QString driveLink = prefix + QStringLiteral("/dosdevices/c:");
+    if (path.startsWith(driveLink + QLatin1Char('/'))) {
+        path.replace(0, driveLink.size(), prefix + QStringLiteral("/drive_c"));
+    }
+    return path;
+}
+
+// Every file of the prefix's drive C, by its path inside drive C.
+QSet<QString> driveFiles() {
+    const QString drive =
+        QDir(qEnvironmentVariable("WINEPREFIX")).filePath(QStringLiteral("drive_c"));
+    QSet<QString> files;
+    QDirIterator it(drive, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.insert(QDir(drive).relativeFilePath(it.next()));
+    }
+    return files;
+}
+
+// The values of one registry key, read from `reg export` (a UTF-16 .reg
+// file): strings unescaped, double words as their decimal text. Empty when
+// the key does not exist.
+QMap<QString, QString> registryValues(const QString& key) {
+    const QString file =
+        QDir(qEnvironmentVariable("WINEPREFIX")).filePath(QStringLiteral("key.reg"));
+    QFile::remove(file);
+    QProcess reg;
+    reg.start(QStringLiteral("wine"),
+              {QStringLiteral("reg"), QStringLiteral("export"), key,
+               runTool(QStringLiteral("winepath"), {QStringLiteral("-w"), file})});
+    reg.waitForFinished(wineTimeoutMs);
+    QFile exported(file);
+    if (reg.exitCode() != 0 || !exported.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QString text = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(exported.readAll().constData() + 2), // after the BOM
+        (exported.size() - 2) / 2);
+    QMap<QString, QString> values;
+    static const QRegularExpression line(
+        QStringLiteral(
+            "^\"((?:[^\"\\\\]|\\\\.)*)\"=(?:\"((?:[^\"\\\\]|\\\\.)*)\"|dword:([0-9a-f]{8}))\\r?$"),
+        QRegularExpression::MultilineOption);
+    const auto unescape = [](QString s) {
+        static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+        return s.replace(escape, QStringLiteral("\\1"));
+    };
+    for (auto match = line.globalMatch(text); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        values.insert(unescape(m.captured(1)),
+                      m.capturedLength(3) > 0 ? QString::number(m.captured(3).toUInt(nullptr, 16))
+                                              : unescape(m.captured(2)));
+    }
+    return values;
+}
+
+// Waits for the program's main window, activates it and presses Esc.
+bool pressEscInMainWindow() {
+    const QString window =
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                            QStringLiteral("--onlyvisible"),
+                                            QStringLiteral("--name"), QStringLiteral("^Kestrava$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    if (window.isEmpty()) {
+        return false;
+    }
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    return true;
+}
+
+const QString displayName = QStringLiteral("Kestrava 考试倒计时");
+const QString uninstallKey =
+    QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava");
+
+} // namespace
+
+class TestWindowsInstaller : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(QFile::exists(windowsBuildFile(QStringLiteral("kestrava-setup.exe"))),
+                 "no kestrava-setup.exe in the Windows build (make windows)");
+        QVERIFY2(!qEnvironmentVariable("WINEPREFIX").isEmpty(), "not run inside with-wine.sh");
+    }
+
+    void installRunUninstall_data() {
+        QTest::addColumn<QStringList>("installArguments");
+        QTest::addColumn<QString>("registryRoot");
+        QTest::addColumn<QString>("folder");    // the install folder, with %variables%
+        QTest::addColumn<QString>("startMenu"); // the Start-menu programs folder
+        QTest::addColumn<QString>("mode");      // how the uninstaller is told the same
+        QTest::newRow("per user, the silent default")
+            << QStringList{QStringLiteral("/S")} << "HKEY_CURRENT_USER"
+            << "LOCALAPPDATA|\\Programs\\Kestrava"
+            << "APPDATA|\\Microsoft\\Windows\\Start Menu\\Programs"
+            << "/CurrentUser";
+        QTest::newRow("per machine with /AllUsers")
+            << QStringList{QStringLiteral("/S"), QStringLiteral("/AllUsers")}
+            << "HKEY_LOCAL_MACHINE"
+            << "ProgramFiles|\\Kestrava"
+            << "ProgramData|\\Microsoft\\Windows\\Start Menu\\Programs"
+            << "/AllUsers";
+    }
+
+    void installRunUninstall() {
+        QFETCH(QStringList, installArguments);
+        QFETCH(QString, registryRoot);
+        QFETCH(QString, folder);
+        QFETCH(QString, startMenu);
+        QFETCH(QString, mode);
+        const auto expand = [](const QString& spec) {
+            const QString base = windowsVariable(spec.section(QLatin1Char('|'), 0, 0));
+            return base.isEmpty() ? QString() : base + spec.section(QLatin1Char('|'), 1);
+        };
+        const QString installDir = expand(folder);
+        const QString startMenuDir = expand(startMenu);
+        QVERIFY(!installDir.isEmpty() && !startMenuDir.isEmpty());
+        const QString key = registryRoot + uninstallKey;
+        const QSet<QString> before = driveFiles();
+
+        // Install.
+        const WineRun install = runUnderWine(windowsBuildFile(QStringLiteral("kestrava-setup.exe")),
+                                             installArguments, wineTimeoutMs);
+        QVERIFY2(install.finished, install.output.constData());
+        QCOMPARE(install.exitCode, 0);
+
+        const QString installed = linuxPath(installDir);
+        QCOMPARE(QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("kestrava.exe"), QStringLiteral("uninstall.exe")}));
+        QFile program(QDir(installed).filePath(QStringLiteral("kestrava.exe")));
+        QFile built(windowsBuildFile(QStringLiteral("kestrava.exe")));
+        QVERIFY(program.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
+        QVERIFY2(program.readAll() == built.readAll(),
+                 "the installed kestrava.exe is not the built one");
+
+        QFile shortcut(
+            QDir(linuxPath(startMenuDir)).filePath(displayName + QStringLiteral(".lnk")));
+        QVERIFY2(shortcut.open(QIODevice::ReadOnly), qPrintable(shortcut.fileName()));
+        const QByteArray link = shortcut.readAll();
+        const QString target = installDir + QStringLiteral("\\kestrava.exe");
+        QVERIFY2(link.contains(target.toLatin1()) ||
+                     link.contains(QByteArray(reinterpret_cast<const char*>(target.utf16()),
+                                              target.size() * 2)),
+                 "the shortcut does not lead to the installed kestrava.exe");
+
+        const QMap<QString, QString> values = registryValues(key);
+        const QString uninstaller = installDir + QStringLiteral("\\uninstall.exe");
+        QCOMPARE(values.value(QStringLiteral("DisplayName")), displayName);
+        QCOMPARE(values.value(QStringLiteral("DisplayVersion")), QStringLiteral(KESTRAVA_VERSION));
+        QCOMPARE(values.value(QStringLiteral("Publisher")), QStringLiteral("Kestrava developers"));
+        QCOMPARE(values.value(QStringLiteral("DisplayIcon")), target + QStringLiteral(",0"));
+        QCOMPARE(values.value(QStringLiteral("InstallLocation")), installDir);
+        QCOMPARE(values.value(QStringLiteral("UninstallString")),
+                 QStringLiteral("\"%1\" %2").arg(uninstaller, mode));
+        QCOMPARE(values.value(QStringLiteral("QuietUninstallString")),
+                 QStringLiteral("\"%1\" /S %2").arg(uninstaller, mode));
+        // In KB: the two installed files, rounded either way.
+        const qint64 bytes =
+            QFileInfo(program).size() +
+            QFileInfo(QDir(installed).filePath(QStringLiteral("uninstall.exe"))).size();
+        const qint64 estimated = values.value(QStringLiteral("EstimatedSize")).toLongLong();
+        QVERIFY2(estimated >= bytes / 1024 && estimated <= bytes / 1024 + 1,
+                 qPrintable(
+                     QStringLiteral("EstimatedSize %1 KB for %2 bytes").arg(estimated).arg(bytes)));
+
+        // The installed program starts, alone in its folder, and Esc ends it.
+        QProcess kestrava;
+        kestrava.start(QStringLiteral("wine"), {target});
+        QVERIFY2(pressEscInMainWindow(), "the installed program showed no main window");
+        QVERIFY(kestrava.waitForFinished(wineTimeoutMs));
+        QCOMPARE(kestrava.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kestrava.exitCode(), 0);
+
+        // Uninstall as Apps & features does it silently. The uninstaller
+        // runs from a copy of itself in the temporary folder, so the first
+        // process ends before the files are gone.
+        const QString quiet = values.value(QStringLiteral("QuietUninstallString"));
+        const WineRun uninstall = runUnderWine(
+            uninstaller,
+            quiet.section(QLatin1Char('"'), 2).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+            wineTimeoutMs);
+        QVERIFY2(uninstall.finished, uninstall.output.constData());
+        QCOMPARE(uninstall.exitCode, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), wineTimeoutMs);
+        QVERIFY(!shortcut.exists());
+        QVERIFY2(registryValues(key).isEmpty(), "the Apps & features entry is still there");
+
+        // Nothing left: no file the installer made remains, none it found is
+        // gone. The temporary folder is Windows' to clean.
+        const QString temp =
+            QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
+                .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
+        QStringList added;
+        for (const QString& file : driveFiles() - before) {
+            if (!file.startsWith(temp + QLatin1Char('/'))) {
+                added.append(file);
+            }
+        }
+        QVERIFY2(added.isEmpty(), qPrintable(added.join(QLatin1Char('\n'))));
+        QVERIFY2((before - driveFiles()).isEmpty(), "the installer removed files it did not make");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWindowsInstaller)
+#include "tst_windows_installer.moc"

@@ -1,0 +1,104 @@
+#include "windows/app/Program.h"
+
+#include "audio/ClipPlayer.h"
+#include "exam/ExamState.h"
+#include "windows/app/FatalError.h"
+#include "windows/app/ShutdownList.h"
+#include "windows/system/KeepAwake.h"
+#include "windows/ui/EventGate.h"
+#include "windows/ui/MainWindow.h"
+
+#include <cfenv>
+#include <commctrl.h>
+#include <memory>
+#include <windows.h>
+
+namespace kestrava {
+
+namespace {
+
+// What lives from start-up to shut-down. Held on the heap and never freed
+// itself, so that exitProgram can run from inside a handler and still find
+// everything.
+struct ProgramObjects {
+    std::unique_ptr<ExamState> state;
+    std::unique_ptr<MainWindow> mainWindow;
+};
+
+ProgramObjects& programObjects() {
+    static ProgramObjects* objects = new ProgramObjects;
+    return *objects;
+}
+
+void releaseProgramExamState() {
+    releaseExamState(*programObjects().state);
+}
+
+// Whatever top-level window of the thread is still open: the audition
+// window or a message box.
+BOOL CALLBACK destroyThreadWindow(HWND window, LPARAM) {
+    DestroyWindow(window);
+    return TRUE;
+}
+
+void destroyWindows() {
+    if (programObjects().mainWindow) {
+        programObjects().mainWindow->destroy();
+    }
+    EnumThreadWindows(GetCurrentThreadId(), destroyThreadWindow, 0);
+}
+
+ProgramHooks programHooks() {
+    return {
+        .play = [](ClipId clip) { playClip(clip); },
+        .exitProgram = [](int code) { exitProgram(code); },
+        .keepSessionAwake = keepSystemAwake,
+        .reportAllocationFailure =
+            [](const std::bad_alloc& failure) { reportAllocationFailure(failure); },
+    };
+}
+
+} // namespace
+
+int runProgram() {
+    prepareFatalErrorReport();
+    ProgramObjects& objects = programObjects();
+    try {
+        // The manifest asks for version 6 of the common controls; their
+        // window classes are registered here.
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+        std::fesetenv(FE_DFL_ENV);
+        objects.state = std::make_unique<ExamState>();
+        registerShutdownCallback(releaseProgramExamState);
+
+        objects.mainWindow = std::make_unique<MainWindow>(*objects.state, programHooks());
+        objects.mainWindow->onMainWindowCreated();
+        objects.mainWindow->showCentred();
+
+        runEventLoop();
+    } catch (const std::bad_alloc& failure) {
+        // Start-up outside any window procedure; the handlers' failures are
+        // caught where the window called them.
+        reportAllocationFailure(failure);
+    }
+    return 0;
+}
+
+void runEventLoop() {
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void exitProgram(int exitCode) {
+    shutEventGate();
+    destroyWindows();
+    shutdownList().run();
+    stopAllClips();
+    ExitProcess(static_cast<UINT>(exitCode));
+}
+
+} // namespace kestrava

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "windows/ui/Controls.h"
+#include "windows/ui/ProgramHooks.h"
+
+#include <memory>
+#include <vector>
+#include <windows.h>
+
+namespace kestrava {
+
+class ProgramFonts;
+
+// The window that plays every clip on demand. It has no frame and no
+// taskbar button; openAudition shows it modally.
+class AuditionWindow : private KeyTarget {
+public:
+    // Built hidden, centred on the primary monitor.
+    explicit AuditionWindow(const ProgramHooks& hooks);
+    ~AuditionWindow();
+    AuditionWindow(const AuditionWindow&) = delete;
+    AuditionWindow& operator=(const AuditionWindow&) = delete;
+
+    // Shows it, disables the program's other windows and dispatches the
+    // thread's messages until the window has been destroyed.
+    void runModal();
+
+    // Handler of 按钮2 (返回): the window goes once the request is handled.
+    void closeAudition();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onControlKey(HWND control, WPARAM key) override;
+
+    void buildControls();
+    void layOut(UINT dpi);
+    void fitThanksText(UINT dpi);
+    void drawPicture(const DRAWITEMSTRUCT& item) const;
+    void onClick(int id);
+    // Gives the disabled windows their enabled state back and destroys this
+    // one.
+    void closeNow();
+
+    HWND m_window = nullptr;
+    HWND m_thanks = nullptr;
+    HFONT m_thanksFont = nullptr;
+    HBITMAP m_picture = nullptr;
+    std::vector<HWND> m_tabCycle;
+    // The program's windows this one disabled while it is open.
+    std::vector<HWND> m_disabled;
+    ScaledLayout m_layout;
+    std::unique_ptr<ProgramFonts> m_fonts;
+    const ProgramHooks& m_hooks;
+};
+
+// Handler of 试听效果: opens the audition window and returns once it has been
+// closed.
+void openAudition(const ProgramHooks& hooks);
+
+} // namespace kestrava

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "windows/ui/Controls.h"
+#include "windows/ui/ProgramHooks.h"
+
+#include <array>
+#include <memory>
+#include <windows.h>
+
+namespace kestrava {
+
+class MainWindowControls;
+class ProgramFonts;
+class TickTimer;
+struct ExamContext;
+struct ExamState;
+
+// The start-up window. It builds its controls and its menu, shows the
+// exam's captions and forwards its events to the exam handlers and the menu
+// handlers; the decisions are the handlers' own.
+class MainWindow : private KeyTarget {
+public:
+    // The window's outer size at 96 dots per inch, frame, title bar and menu
+    // bar included.
+    static constexpr int outerWidth = 500;
+    static constexpr int outerHeight = 480;
+
+    // Built hidden, with every control in its first state; no handler runs
+    // until onMainWindowCreated.
+    MainWindow(ExamState& state, ProgramHooks hooks);
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Handler of the created event: focus to 编辑框2, 单选框1 checked.
+    void onMainWindowCreated();
+    // Shows the window centred on the primary monitor by its outer size.
+    void showCentred();
+    // Destroys the window and its controls now; 时钟1 stops with it.
+    void destroy();
+
+private:
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool onControlKey(HWND control, WPARAM key) override;
+
+    void buildControls();
+    void buildMenu();
+    void layOut(UINT dpi);
+    bool handlersMayRun() const;
+    template <typename Handler> void guarded(Handler handler);
+    void forward(void (*handler)(ExamContext&));
+    void onCommand(int id, int code, HWND control);
+    void moveAnnouncerChoice(HWND from, HWND to, void (*handler)(ExamContext&));
+    void moveFocusInTabCycle(HWND from, bool forwards);
+    void setTimerPeriod(int milliseconds);
+    void keepInPlace();
+
+    HWND m_window = nullptr;
+    HWND m_secondsPerTable = nullptr;
+    HWND m_tableCount = nullptr;
+    HWND m_examTotal = nullptr;
+    HWND m_countdown = nullptr;
+    HWND m_female = nullptr;
+    HWND m_male = nullptr;
+    HWND m_startButton = nullptr;
+    // The fixed Tab order: 编辑框1, 按钮1, 编辑框2, 单选框1, 单选框2.
+    std::array<HWND, 5> m_tabCycle{};
+    // The control that had the focus when the window was last deactivated;
+    // it gets it back when the window is active again.
+    HWND m_lastFocus = nullptr;
+    // Where the window stays: the user cannot move it.
+    POINT m_place{};
+    bool m_placing = false;
+
+    ScaledLayout m_layout;
+    std::unique_ptr<ProgramFonts> m_fonts;
+    std::unique_ptr<TickTimer> m_clock;
+    std::unique_ptr<MainWindowControls> m_controls;
+    std::unique_ptr<ExamContext> m_exam;
+    ProgramHooks m_hooks;
+    bool m_created = false;
+};
+
+} // namespace kestrava
