@@ -6,8 +6,10 @@
 #   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
 #                                        PipeWire, tick, exam CPU, exam start,
 #                                        keep-awake requests, sizes of the
-#                                        Windows program and installer
-#   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam
+#                                        Windows program and installer, the
+#                                        Windows player and tick under Wine
+#   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam,
+#                                        on Linux and on Windows under Wine
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 long=
@@ -41,6 +43,8 @@ run() {
 
 if [ -n "$long" ]; then
     run exam-ticks 720 "$root/bench/with-pulse.sh" "$build/bench/exam-ticks"
+    run win-ticks 720 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+        "$root/tests/windows/with-wine.sh" "$build/bench/win-playback" --long
 else
     run startup 150 sh "$root/bench/startup.sh" "$build"
     run playback 240 "$build/bench/playback"
@@ -50,6 +54,8 @@ else
     run exam-start 120 "$build/bench/exam-start"
     run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
     run windows-sizes 10 sh "$root/bench/windows-sizes.sh" "$root/build-windows"
+    run win-playback 300 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+        "$root/tests/windows/with-wine.sh" "$build/bench/win-playback"
 fi
 
 awk -F '\t' '

@@ -1,6 +1,7 @@
 #include "audio/ClipPlayer.h"
 
 #include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayerStart.h"
 #include "audio/WaveImage.h"
 #include "windows/audio/ClipHandOver.h"
 #include "windows/audio/WaveOutPlayer.h"
@@ -27,11 +28,13 @@ constexpr auto announcementStartDeadline = 2s;
 // thread that sounds them. Made at the first playback and never destroyed,
 // since a clip may be asked for, or cut, from anywhere up to the end.
 struct ClipPlayer {
+    explicit ClipPlayer(ClipPlayerFailureHandler onFailure) : player(handOver, onFailure) {}
     ClipHandOver handOver;
-    WaveOutPlayer player{handOver};
+    WaveOutPlayer player;
 };
 
 std::atomic<ClipPlayer*> started = nullptr;
+ClipPlayerFailureHandler failureHandler = nullptr;
 
 // Runs at exit, also at an exit that bypasses the orderly shut-down: every
 // clip is cut and the player thread is ended and joined before the process
@@ -46,7 +49,7 @@ void stopPlayerAtExit() {
 
 ClipPlayer& clipPlayer() {
     static ClipPlayer* const player = [] {
-        auto* made = new ClipPlayer;
+        auto* made = new ClipPlayer(failureHandler);
         started = made;
         std::atexit(stopPlayerAtExit);
         return made;
@@ -77,6 +80,19 @@ bool play(std::span<const std::byte> image, std::chrono::milliseconds startDeadl
 }
 
 } // namespace
+
+void startClipPlayer(ClipPlayerFailureHandler onFailure) {
+    failureHandler = onFailure;
+    // Without memory or a thread for it there is no player yet, and the
+    // first clip tries again.
+    try {
+        clipPlayer();
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const std::system_error&) {
+        return;
+    }
+}
 
 bool playClipImage(std::span<const std::byte> image) {
     return play(image, announcementStartDeadline);

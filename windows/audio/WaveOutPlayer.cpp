@@ -1,7 +1,5 @@
 #include "windows/audio/WaveOutPlayer.h"
 
-#include "windows/audio/PlayerFailure.h"
-
 #include <algorithm>
 #include <mmsystem.h>
 #include <new>
@@ -32,7 +30,8 @@ DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
 
 } // namespace
 
-WaveOutPlayer::WaveOutPlayer(ClipHandOver& handOver) : handOver_(handOver) {
+WaveOutPlayer::WaveOutPlayer(ClipHandOver& handOver, ClipPlayerFailureHandler onFailure)
+    : handOver_(handOver), onFailure_(onFailure) {
     // Every handle signals this one event when a buffer is done.
     outputEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (outputEvent_ == nullptr) {
@@ -63,6 +62,10 @@ void WaveOutPlayer::run() {
     // only when there is something to start or end, so running it above
     // normal costs nothing and keeps the onset short on a busy machine.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    // Asking for the devices loads the audio stack now, while nothing is
+    // due, rather than at the first clip (a few hundred milliseconds under
+    // Wine).
+    waveOutGetNumDevs();
     try {
         DWORD wait = INFINITE;
         while (!closing_) {
@@ -75,7 +78,9 @@ void WaveOutPlayer::run() {
     } catch (const std::bad_alloc&) {
         endAll();
         handOver_.closed();
-        reportPlayerFailure();
+        if (onFailure_ != nullptr) {
+            onFailure_(std::current_exception());
+        }
         return;
     }
     handOver_.closed();
@@ -129,6 +134,14 @@ void WaveOutPlayer::start(Playback& playback) {
     if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format,
                     reinterpret_cast<DWORD_PTR>(outputEvent_), 0,
                     CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+        playback.handle = nullptr;
+        return;
+    }
+    // The open can take as long as the audio stack is stalled (a frozen
+    // sound server holds it for as long as the freeze lasts): a clip whose
+    // start deadline passed meanwhile gets no samples and is never heard.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+        waveOutClose(playback.handle);
         playback.handle = nullptr;
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/ClipPlayerStart.h"
 #include "windows/audio/ClipHandOver.h"
 
 #include <chrono>
@@ -18,8 +19,10 @@ namespace kestrava {
 // through the ClipHandOver.
 class WaveOutPlayer {
 public:
-    // Starts the thread; throws std::system_error when it cannot.
-    explicit WaveOutPlayer(ClipHandOver& handOver);
+    // Starts the thread; throws std::system_error when it cannot. A failed
+    // memory request of the thread stops the player and goes to `onFailure`
+    // when there is one.
+    WaveOutPlayer(ClipHandOver& handOver, ClipPlayerFailureHandler onFailure);
     // Ends the thread first.
     ~WaveOutPlayer();
     WaveOutPlayer(const WaveOutPlayer&) = delete;
@@ -50,6 +53,7 @@ private:
     void endAll();
 
     ClipHandOver& handOver_;
+    ClipPlayerFailureHandler onFailure_;
     HANDLE outputEvent_ = nullptr;
     bool closing_ = false;
     // Touched only by the player thread.

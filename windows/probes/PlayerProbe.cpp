@@ -1,5 +1,5 @@
-// Drives the clip player from commands on standard input, one a line, and
-// answers each on standard output once it has been carried out:
+// Starts the clip player as the program does and drives it from commands on standard input, one a
+// line, and answers each on standard output once it has been carried out:
 //   play N      playClip of the N-th clip (0 … 8 in the order of ClipId);
 //               answers "played RESULT MICROSECONDS", the time playClip
 //               took on this thread
@@ -9,6 +9,7 @@
 //               with whatever still plays left to the exit
 #include "audio/ClipId.h"
 #include "audio/ClipPlayer.h"
+#include "audio/ClipPlayerStart.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,8 @@ double microsecondsSince(const LARGE_INTEGER& start) {
 } // namespace
 
 int wmain() {
+    // As the program does at start-up.
+    startClipPlayer(nullptr);
     char line[64];
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
         LARGE_INTEGER start;

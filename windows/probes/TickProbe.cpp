@@ -5,7 +5,8 @@
 // At tick BOX_AT the handler opens a message box, which it closes itself
 // after BOX_TICKS more ticks; at tick BUSY_AT it keeps the thread busy for
 // BUSY_MS. After the last tick the period is set to 0 and the probe waits
-// two more periods, printing any tick that still comes as "late-tick".
+// two more periods, printing any tick that still comes as "late-tick", and
+// at the end the processor time it used, "cpu MILLISECONDS".
 #include "windows/system/TickTimer.h"
 
 #include <cstdio>
@@ -140,6 +141,17 @@ int wmain(int argc, wchar_t** argv) {
         DispatchMessageW(&message);
     }
     probe.timer.reset();
+    // The processor time of the whole probe, for the benchmark's figure of
+    // what a running tick costs.
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto units = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    std::printf("cpu %.1f\n", static_cast<double>(units(kernel) + units(user)) / 10'000.0);
     std::printf("done\n");
     return 0;
 }

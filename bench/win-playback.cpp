@@ -1,0 +1,203 @@
+// The Windows program's clip player and tick, measured under Wine (not on
+// Windows): player-probe and tick-probe of build-windows/probes/, sound
+// heard at a private PulseAudio whose sink is recorded. Run inside
+// tests/windows/with-wine.sh.
+//   win-playback          caller cost, onset, gaps, tick and its CPU
+//   win-playback --long   tick lateness over a ten-minute exam
+#include "audio/ClipCatalogue.h"
+#include "audio/ClipId.h"
+#include "tests/support/PulseServer.h"
+#include "tests/windows/support/PlayerProbe.h"
+#include "tests/windows/support/WindowsBuild.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <thread>
+#include <vector>
+
+using kestrava::ClipId;
+using kestrava::test::PlayerProbe;
+using kestrava::test::PulseServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int loudLevel = 328;
+
+struct Spread {
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+void row(const char* what, const QString& figure, const char* target, bool met) {
+    std::printf("@bench\t%s\t%s\t%s\t%s\n", what, qPrintable(figure), target,
+                met ? "ok" : "MISSED");
+    std::fflush(stdout);
+}
+
+// First and last loud frame of interleaved stereo.
+std::optional<std::pair<std::size_t, std::size_t>> loudSpan(const std::vector<std::int16_t>& s) {
+    std::optional<std::pair<std::size_t, std::size_t>> span;
+    for (std::size_t frame = 0; frame * 2 + 1 < s.size(); ++frame) {
+        if (std::max(std::abs(int(s[frame * 2])), std::abs(int(s[frame * 2 + 1]))) > loudLevel) {
+            if (!span) {
+                span = {frame, frame};
+            }
+            span->second = frame;
+        }
+    }
+    return span;
+}
+
+double clipLoudMs(ClipId clip) {
+    const auto image = kestrava::clipImage(clip);
+    const int channels = std::to_integer<int>(image[22]);
+    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
+    std::vector<std::int16_t> samples((image.size() - 44) / 2);
+    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int(samples[i])) > loudLevel) {
+            first = std::min(first, i / channels);
+            last = i / channels;
+        }
+    }
+    return 1000.0 * double(last - first) / rate;
+}
+
+int playback(PulseServer& server) {
+    PlayerProbe probe;
+    if (!probe.start(server.address())) {
+        std::fprintf(stderr, "player-probe did not start\n");
+        return 1;
+    }
+    // playClip on the caller: 200 plays of all nine clips, the bound on
+    // live clips never reached.
+    std::vector<double> costs;
+    for (int i = 0; i < 200; ++i) {
+        probe.play(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
+        costs.push_back(probe.lastPlayMicroseconds() / 1000.0);
+        std::this_thread::sleep_for(40ms);
+    }
+    probe.waitUntilIdle(10s);
+    const Spread cost = spreadOf(costs);
+    row("Windows/Wine: playClip on the caller, 200 plays",
+        QStringLiteral("median %1 / max %2 ms")
+            .arg(cost.median, 0, 'f', 3)
+            .arg(cost.max, 0, 'f', 3),
+        "max <= 0.3 ms", cost.max <= 0.3);
+
+    // Request to first sample at the sink, and the clip's length as heard
+    // against its own (a gap inside stretches it).
+    std::vector<double> onsets;
+    std::vector<double> stretches;
+    for (int i = 0; i < 30; ++i) {
+        const ClipId clip = i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::StartFemale;
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(clip);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        const auto span = loudSpan(server.samples(mark, server.frameCount()));
+        if (!span) {
+            continue;
+        }
+        onsets.push_back(std::chrono::duration<double, std::milli>(
+                             server.timeOfFrame(mark + span->first) - asked)
+                             .count());
+        stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
+                            clipLoudMs(clip));
+    }
+    if (onsets.size() < 30) {
+        row("Windows/Wine: clips heard", QStringLiteral("%1 of 30").arg(onsets.size()), "30",
+            false);
+    }
+    const Spread onset = spreadOf(onsets);
+    row("Windows/Wine: request to first sample",
+        QStringLiteral("median %1 / max %2 ms")
+            .arg(onset.median, 0, 'f', 1)
+            .arg(onset.max, 0, 'f', 1),
+        "median <= 25 ms", onset.median <= 25);
+    const Spread stretch = spreadOf(stretches);
+    row("Windows/Wine: gaps inside a clip (heard minus its length)",
+        QStringLiteral("median %1 / max %2 ms")
+            .arg(stretch.median, 0, 'f', 1)
+            .arg(stretch.max, 0, 'f', 1),
+        "0 ms", stretch.max <= 5);
+    return probe.quit() == 0 ? 0 : 1;
+}
+
+// tick-probe for `ticks` ticks of a second: lateness of each tick after its
+// multiple, and the processor time of the probe.
+int ticks(int count) {
+    const WineRun run =
+        runUnderWine(windowsBuildFile(QStringLiteral("probes/tick-probe.exe")),
+                     {QStringLiteral("1000"), QString::number(count)}, (count + 60) * 1000);
+    std::vector<double> lateness;
+    double cpuMs = -1;
+    for (const QByteArray& line : run.output.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 4 && words[0] == "tick") {
+            lateness.push_back(words[2].toDouble() - 1000.0 * words[1].toDouble());
+        } else if (words.size() == 2 && words[0] == "cpu") {
+            cpuMs = words[1].toDouble();
+        }
+    }
+    if (!run.finished || int(lateness.size()) != count) {
+        std::fprintf(stderr, "tick-probe failed:\n%s\n", run.output.constData());
+        return 1;
+    }
+    const Spread late = spreadOf(lateness);
+    if (count >= 600) {
+        row("Windows/Wine: tick lateness over a 10-minute exam",
+            QStringLiteral("last %1 / median %2 / max %3 ms")
+                .arg(lateness.back(), 0, 'f', 1)
+                .arg(late.median, 0, 'f', 1)
+                .arg(late.max, 0, 'f', 1),
+            "last within 20 ms", std::abs(lateness.back()) <= 20);
+    } else {
+        row("Windows/Wine: tick lateness",
+            QStringLiteral("median %1 / max %2 ms (%3 ticks)")
+                .arg(late.median, 0, 'f', 1)
+                .arg(late.max, 0, 'f', 1)
+                .arg(count),
+            "max <= 20 ms", late.max <= 20);
+    }
+    // The probe's whole time, Wine's start-up included: an upper bound on
+    // what the tick costs.
+    const double percent = 100.0 * cpuMs / (1000.0 * count);
+    row("Windows/Wine: CPU of a program that only ticks",
+        QStringLiteral("%1 % of a core (incl. "
+                       "start-up)")
+            .arg(percent, 0, 'f', 2),
+        "<= 0.5 %", percent <= 0.5);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const bool longRun = argc > 1 && std::strcmp(argv[1], "--long") == 0;
+    if (longRun) {
+        return ticks(600);
+    }
+    PulseServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the private PulseAudio server did not start\n");
+        return 1;
+    }
+    const int played = playback(server);
+    return ticks(60) == 0 && played == 0 ? 0 : 1;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "audio/ClipId.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <chrono>
+
+namespace kestrava::test {
+
+// build-windows/probes/player-probe.exe under Wine, driven one command at a
+// time through its standard input, for the tests and benchmarks of the
+// Windows clip player. Run inside tests/windows/with-wine.sh.
+class PlayerProbe {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    ~PlayerProbe() { kill(); }
+
+    // Starts the probe with its sound going to `pulseServer` and waits until
+    // it answers; `dllOverrides` is added to Wine's WINEDLLOVERRIDES.
+    bool start(const QByteArray& pulseServer, const QString& dllOverrides = {});
+
+    // Sends one command and returns the probe's answer; empty when none came.
+    QByteArray ask(const QByteArray& command, int timeoutMs = 10'000);
+    // When the last command was sent.
+    Clock::time_point sent() const { return sent_; }
+
+    // playClip in the probe; true when it returned true.
+    bool play(ClipId clip);
+    // The time the last playClip took on the probe's thread.
+    double lastPlayMicroseconds() const { return lastPlayMicroseconds_; }
+    // Clips live in the probe's player, or -1 when it did not answer.
+    int live();
+    bool waitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(5));
+
+    // Ends the probe as the program ends; its exit code, or -1.
+    int quit();
+    QByteArray errors() { return process_.readAllStandardError(); }
+    void kill();
+
+private:
+    QProcess process_;
+    Clock::time_point sent_;
+    double lastPlayMicroseconds_ = -1;
+};
+
+} // namespace kestrava::test

@@ -1,0 +1,402 @@
+// The clip player of the Windows program, run by player-probe under Wine
+// and heard from a private PulseAudio server whose sink is recorded: Wine
+// hands the program's waveOut streams to that server.
+#include "audio/ClipCatalogue.h"
+#include "audio/ClipId.h"
+#include "tests/support/PulseServer.h"
+#include "tests/windows/support/PlayerProbe.h"
+#include "tests/windows/support/WindowsBuild.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+using kestrava::ClipId;
+using kestrava::test::PlayerProbe;
+using kestrava::test::PulseServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = PulseServer::Clock;
+
+// Loud: above 1 % of full scale.
+constexpr int loudLevel = 328;
+
+struct Span {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// First and one past the last frame of interleaved stereo whose value (per
+// `value`) is loud.
+template <typename Value>
+std::optional<Span> loudSpan(const std::vector<std::int16_t>& samples, Value value) {
+    std::optional<Span> span;
+    for (std::size_t frame = 0; frame * 2 + 1 < samples.size(); ++frame) {
+        if (std::abs(value(&samples[frame * 2])) > loudLevel) {
+            if (!span) {
+                span = Span{frame, frame + 1};
+            }
+            span->end = frame + 1;
+        }
+    }
+    return span;
+}
+
+int loudest(const std::int16_t* frame) {
+    return std::max(std::abs(int(frame[0])), std::abs(int(frame[1])));
+}
+
+double framesToMs(std::size_t frames) {
+    return 1000.0 * double(frames) / PulseServer::rate;
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Milliseconds between the clip's first and last loud sample.
+double loudMs(ClipId clip) {
+    const auto image = kestrava::clipImage(clip);
+    const int channels = std::to_integer<int>(image[22]);
+    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
+    std::vector<std::int16_t> samples((image.size() - 44) / 2);
+    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
+    std::size_t first = samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int(samples[i])) > loudLevel) {
+            first = std::min(first, i / channels);
+            last = i / channels;
+        }
+    }
+    return 1000.0 * double(last + 1 - first) / rate;
+}
+
+// Whether a clip's sound, first to last loud frame, is all there. Wine
+// feeds each stream from a thread of its own, and on a loaded machine that
+// thread now and then starts late, which leaves a gap inside the clip: the
+// sound may last longer than the clip, never shorter.
+QString wholeClipFault(const std::optional<Span>& span, ClipId clip) {
+    if (!span) {
+        return QStringLiteral("nothing heard");
+    }
+    const double heardMs = framesToMs(span->end - span->first);
+    if (heardMs < loudMs(clip) - 20 || heardMs > loudMs(clip) + 400) {
+        return QStringLiteral("heard for %1 ms, the clip lasts %2 ms")
+            .arg(heardMs)
+            .arg(loudMs(clip));
+    }
+    return {};
+}
+
+double energy(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (std::int16_t s : samples) {
+        sum += double(s) * s;
+    }
+    return sum;
+}
+
+} // namespace
+
+class TestWinClipPlayer : public QObject {
+    Q_OBJECT
+
+    PulseServer server_;
+    PlayerProbe probe_;
+
+    // What the sink played from `mark` until now, once the recording has
+    // caught up.
+    std::vector<std::int16_t> heardSince(std::size_t mark) {
+        if (!server_.catchUp(150ms)) {
+            return {};
+        }
+        return server_.samples(mark, server_.frameCount());
+    }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void clipIsHeardWholeAndAtOnce_data();
+    void clipIsHeardWholeAndAtOnce();
+    void differentClipsMix();
+    void sameClipTwiceSoundsTwice();
+    void stopCutsEverythingAtOnce();
+    void playNeverWaitsForTheOutput();
+    void serverKilledAndRestarted();
+    void frozenServerLeavesNothingStale();
+    void burstKeepsTheServerUsable();
+    void noServerAtStartThenStarted();
+};
+
+void TestWinClipPlayer::initTestCase() {
+    QVERIFY2(server_.start(), "the private PulseAudio server did not start");
+    qputenv("PULSE_SERVER", server_.address());
+    QVERIFY2(probe_.start(server_.address()), "player-probe did not start under Wine");
+    // Wine opens its audio driver with the first clip: that one is not
+    // measured.
+    QVERIFY(probe_.play(ClipId::FiveSecondTone));
+    QVERIFY(probe_.waitUntilIdle(10s));
+}
+
+void TestWinClipPlayer::cleanupTestCase() {
+    QCOMPARE(probe_.quit(), 0);
+}
+
+void TestWinClipPlayer::clipIsHeardWholeAndAtOnce_data() {
+    QTest::addColumn<ClipId>("clip");
+    QTest::newRow("StartFemale, mono 16 kHz") << ClipId::StartFemale;
+    QTest::newRow("FiveSecondTone, stereo 44.1 kHz") << ClipId::FiveSecondTone;
+}
+
+void TestWinClipPlayer::clipIsHeardWholeAndAtOnce() {
+    QFETCH(ClipId, clip);
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(clip));
+    const auto asked = probe_.sent();
+    QVERIFY(probe_.waitUntilIdle());
+    const auto heard = heardSince(mark);
+    const auto span = loudSpan(heard, loudest);
+    const QString fault = wholeClipFault(span, clip);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Generous: the figure itself is measured by the benchmark.
+    const double onsetMs = msBetween(asked, server_.timeOfFrame(mark + span->first));
+    QVERIFY2(onsetMs < 200,
+             qPrintable(QStringLiteral("first sound %1 ms after the request").arg(onsetMs)));
+}
+
+void TestWinClipPlayer::differentClipsMix() {
+    // The tone's right channel is 0.62 of its left, the voice's are equal:
+    // left minus right hears the tone alone in the mix.
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::StartFemale));
+    std::this_thread::sleep_for(200ms);
+    QVERIFY(probe_.play(ClipId::FiveSecondTone));
+    QVERIFY(probe_.waitUntilIdle());
+    const auto heard = heardSince(mark);
+    const auto voice = loudSpan(heard, loudest);
+    const auto tone = loudSpan(heard, [](const std::int16_t* f) { return int(f[0]) - int(f[1]); });
+    QVERIFY(voice && tone);
+    const QString fault = wholeClipFault(voice, ClipId::StartFemale);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const double toneMs = framesToMs(tone->end - tone->first);
+    QVERIFY2(toneMs > 60 && toneMs < 140, qPrintable(QString::number(toneMs)));
+    // Mixed: the tone sounded while the voice went on.
+    QVERIFY(tone->first > voice->first && tone->end < voice->end);
+}
+
+void TestWinClipPlayer::sameClipTwiceSoundsTwice() {
+    QVERIFY(server_.catchUp(50ms));
+    std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::StartMale));
+    QVERIFY(probe_.waitUntilIdle());
+    const auto once = heardSince(mark);
+
+    mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::StartMale));
+    std::this_thread::sleep_for(300ms);
+    QVERIFY(probe_.play(ClipId::StartMale));
+    QVERIFY(probe_.waitUntilIdle());
+    const auto twice = heardSince(mark);
+    const auto span = loudSpan(twice, loudest);
+    QVERIFY(span.has_value());
+    const double spanMs = framesToMs(span->end - span->first);
+    const double clipMs = loudMs(ClipId::StartMale);
+    QVERIFY2(spanMs > clipMs + 280 && spanMs < clipMs + 700, qPrintable(QString::number(spanMs)));
+    // Overlapping, not cut: the two copies carry twice the energy of one.
+    const double ratio = energy(twice) / energy(once);
+    QVERIFY2(ratio > 1.6 && ratio < 2.4, qPrintable(QString::number(ratio)));
+}
+
+void TestWinClipPlayer::stopCutsEverythingAtOnce() {
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::StartFemale));
+    QVERIFY(probe_.play(ClipId::EndMale));
+    QVERIFY(probe_.play(ClipId::MoveFemale));
+    std::this_thread::sleep_for(300ms);
+    QCOMPARE(probe_.live(), 3);
+    QVERIFY(probe_.ask("stop").startsWith("stopped "));
+    const auto stopped = probe_.sent();
+    QCOMPARE(probe_.live(), 0);
+    std::this_thread::sleep_for(300ms);
+
+    const auto heard = heardSince(mark);
+    const auto span = loudSpan(heard, loudest);
+    QVERIFY(span.has_value());
+    // The clips were cut well before their ends (about 940 ms).
+    QVERIFY(framesToMs(span->end - span->first) < 600);
+    const double afterStop = msBetween(stopped, server_.timeOfFrame(mark + span->end - 1));
+    QVERIFY2(afterStop <= 50,
+             qPrintable(QStringLiteral("sound went on %1 ms after the stop").arg(afterStop)));
+}
+
+// playClip returns without waiting for the output: measured on the probe's
+// own thread, the typical call takes a small part of what opening an output
+// takes (about 20 ms under Wine). The typical call, not the longest: on a
+// loaded machine any one call may be preempted for tens of milliseconds.
+// The benchmark has the figures.
+void TestWinClipPlayer::playNeverWaitsForTheOutput() {
+    std::vector<double> costs;
+    for (int i = 0; i < 40; ++i) {
+        QVERIFY(probe_.play(i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::MoveMale));
+        costs.push_back(probe_.lastPlayMicroseconds());
+        std::this_thread::sleep_for(30ms);
+    }
+    QVERIFY(probe_.waitUntilIdle());
+    std::sort(costs.begin(), costs.end());
+    const double median = costs[costs.size() / 2];
+    QVERIFY2(median < 2'000, qPrintable(QStringLiteral("median %1 µs").arg(median)));
+}
+
+void TestWinClipPlayer::serverKilledAndRestarted() {
+    QVERIFY(probe_.play(ClipId::StartFemale));
+    std::this_thread::sleep_for(200ms);
+    server_.stop();
+    // Nothing hangs without the server: the clip ends by itself, and clips
+    // asked for meanwhile end too.
+    QVERIFY(probe_.waitUntilIdle(5s));
+    QVERIFY(probe_.play(ClipId::StartMale));
+    QVERIFY(probe_.waitUntilIdle(5s));
+
+    QVERIFY(server_.start());
+    std::this_thread::sleep_for(500ms);
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    QVERIFY(probe_.waitUntilIdle());
+    const QString fault = wholeClipFault(loudSpan(heardSince(mark), loudest), ClipId::EndFemale);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The server frozen for 8 s while the exam goes on asking for clips: the
+// table-change announcements asked for in its first six seconds are more
+// than 2 s old when it ends and are never heard; the end announcement asked
+// for a second before the end is still heard, whole; the tone due after
+// the thaw is on time.
+void TestWinClipPlayer::frozenServerLeavesNothingStale() {
+    // The end announcement alone, as the measure of one voice clip.
+    QVERIFY(server_.catchUp(50ms));
+    std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    QVERIFY(probe_.waitUntilIdle());
+    const auto voiceOnly = [](const std::vector<std::int16_t>& heard) {
+        // The voice is the same on both sides and the tone's right channel
+        // is 0.62 of its left: right minus 0.62 left hears the voice alone.
+        std::vector<std::int16_t> voice;
+        for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
+            voice.push_back(std::int16_t(std::lround(heard[i + 1] - 0.62 * heard[i])));
+        }
+        return voice;
+    };
+    const double oneVoice = energy(voiceOnly(heardSince(mark)));
+    QVERIFY(oneVoice > 0);
+
+    mark = server_.frameCount();
+    server_.pause();
+    const auto frozen = Clock::now();
+    for (int second = 0; second < 6; ++second) {
+        std::this_thread::sleep_until(frozen + second * 1s);
+        QVERIFY(probe_.play(ClipId::MoveMale));
+    }
+    std::this_thread::sleep_until(frozen + 7s);
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    std::this_thread::sleep_until(frozen + 8s);
+    server_.resume();
+    const auto thawed = Clock::now();
+    QVERIFY(probe_.play(ClipId::FiveSecondTone));
+    const auto asked = probe_.sent();
+    QVERIFY(probe_.waitUntilIdle(5s));
+    std::this_thread::sleep_for(300ms);
+    const auto heard = heardSince(mark);
+
+    // One voice clip's worth, the end announcement's: no stale table change.
+    const double ratio = energy(voiceOnly(heard)) / oneVoice;
+    QVERIFY2(ratio > 0.7 && ratio < 1.4,
+             qPrintable(QStringLiteral("%1 times the voice of one end announcement").arg(ratio)));
+    const auto voice =
+        loudSpan(heard, [](const std::int16_t* f) { return int(std::lround(f[1] - 0.62 * f[0])); });
+    QVERIFY(voice.has_value());
+    QVERIFY(server_.timeOfFrame(mark + voice->first) > thawed - 50ms);
+    const auto tone = loudSpan(heard, [](const std::int16_t* f) { return int(f[0]) - int(f[1]); });
+    QVERIFY2(tone.has_value(), "the tone after the thaw was not heard");
+    const double lateMs = msBetween(asked, server_.timeOfFrame(mark + tone->first));
+    QVERIFY2(lateMs < 200, qPrintable(QStringLiteral("heard %1 ms after the request").arg(lateMs)));
+}
+
+// 150 plays within 2 s: the bound on live clips holds, the probe keeps
+// answering, another client still gets in, and a clip afterwards is heard.
+void TestWinClipPlayer::burstKeepsTheServerUsable() {
+    const auto start = Clock::now();
+    int mostLive = 0;
+    for (int i = 0; i < 150; ++i) {
+        QVERIFY(probe_.play(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]));
+        if (i % 10 == 0) {
+            mostLive = std::max(mostLive, probe_.live());
+        }
+        std::this_thread::sleep_until(start + i * 13ms);
+    }
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    QVERIFY(pactl.waitForFinished(10'000));
+    QCOMPARE(pactl.exitCode(), 0);
+    QVERIFY2(mostLive <= 16, qPrintable(QString::number(mostLive)));
+    QVERIFY(probe_.waitUntilIdle(10s));
+
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::EndMale));
+    QVERIFY(probe_.waitUntilIdle());
+    const QString fault = wholeClipFault(loudSpan(heardSince(mark), loudest), ClipId::EndMale);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A program started with no sound server plays silently and says nothing;
+// the server started later is heard from the next clip on.
+void TestWinClipPlayer::noServerAtStartThenStarted() {
+    QCOMPARE(probe_.quit(), 0);
+    server_.stop();
+    // Wine falls back from PulseAudio to ALSA when it finds no server, and
+    // then keeps ALSA for the whole process; on a machine without a sound
+    // card that would also complain on standard error. Without the fallback
+    // Wine keeps trying PulseAudio, as Windows keeps looking for a device.
+    PlayerProbe late;
+    QVERIFY2(late.start(server_.address(), "winealsa.drv=d"),
+             "player-probe did not start under Wine");
+    bool allPlayed = true;
+    for (ClipId clip : kestrava::allClipIds) {
+        allPlayed = late.play(clip) && allPlayed;
+    }
+    const bool ended = late.waitUntilIdle(10s);
+
+    QVERIFY(server_.start());
+    std::this_thread::sleep_for(500ms);
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(late.play(ClipId::EndFemale));
+    QVERIFY(late.waitUntilIdle());
+    const auto span = loudSpan(heardSince(mark), loudest);
+    const QByteArray errors = late.errors();
+    QCOMPARE(late.quit(), 0);
+    // Later cases and cleanupTestCase talk to a fresh probe.
+    QVERIFY(probe_.start(server_.address()));
+
+    QVERIFY(allPlayed);
+    QVERIFY(ended);
+    QVERIFY2(errors.isEmpty(), errors.constData());
+    QVERIFY2(span.has_value(), "nothing heard from the server started later");
+}
+
+QTEST_GUILESS_MAIN(TestWinClipPlayer)
+#include "tst_win_clip_player.moc"
