@@ -1,6 +1,6 @@
 // The real kestrava.exe under Wine: the audition window and the usage
-// message opened from the menu, and the fatal-error box of a build whose
-// large memory requests fail.
+// message opened from the menu, and the fatal-error box of builds whose
+// memory requests fail: the large ones, or the clip player's.
 #include "tests/windows/support/WindowStyles.h"
 #include "tests/windows/support/WindowsBuild.h"
 #include "tests/windows/support/WineWindows.h"
@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -19,6 +20,7 @@ private slots:
     void auditionWindow_data();
     void auditionWindow();
     void usageMessage();
+    void fatalError_data();
     void fatalError();
 };
 
@@ -167,10 +169,30 @@ void TstWindowsDialogs::usageMessage() {
     QCOMPARE(program->waitForExit(), std::optional<int>(0));
 }
 
+void TstWindowsDialogs::fatalError_data() {
+    QTest::addColumn<QString>("build");
+    QTest::addColumn<QString>("tableCount");
+    // The size the box must name; 0: the size the build wrote out when it
+    // refused the request.
+    QTest::addColumn<int>("expectedBytes");
+
+    // 50000 tables: the boundary list grows to 256 KiB, which that build
+    // refuses.
+    QTest::newRow("boundary list") << QStringLiteral("probes/kestrava-failing-allocation.exe")
+                                   << QStringLiteral("50000") << 256 * 1024;
+    // The start announcement is the clip player's work, on its own thread.
+    QTest::newRow("player thread")
+        << QStringLiteral("probes/kestrava-failing-player-allocation.exe") << QString() << 0;
+}
+
 void TstWindowsDialogs::fatalError() {
+    QFETCH(QString, build);
+    QFETCH(QString, tableCount);
+    QFETCH(int, expectedBytes);
+
     // Run from a batch file, which prints the whole 32-bit exit code; wine
     // itself passes only its low 8 bits on.
-    const QString exe = windowsBuildFile(QStringLiteral("probes/kestrava-failing-allocation.exe"));
+    const QString exe = windowsBuildFile(build);
     QTemporaryDir dir;
     const QString batch = dir.filePath(QStringLiteral("run.bat"));
     QFile file(batch);
@@ -182,19 +204,28 @@ void TstWindowsDialogs::fatalError() {
 
     const auto program = startProgram(batch);
     QVERIFY(program);
-    const ReportedWindow main = window(mainTitle);
-    replaceText(*main.control(QStringLiteral("Edit"), QStringLiteral("10")),
-                QStringLiteral("50000"));
+    if (!tableCount.isEmpty()) {
+        const ReportedWindow main = window(mainTitle);
+        replaceText(*main.control(QStringLiteral("Edit"), QStringLiteral("10")), tableCount);
+    }
     clickControl(*window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
 
     const QString errorTitle = QStringLiteral("错误");
     QVERIFY(waitUntil([&] { return reportWindow(errorTitle).has_value(); }, 10000));
+    if (expectedBytes == 0) {
+        const QRegularExpression refused(QStringLiteral("refused (\\d+) bytes"));
+        const QRegularExpressionMatch match = refused.match(QString::fromUtf8(program->output()));
+        QVERIFY2(match.hasMatch(), program->output().constData());
+        expectedBytes = match.captured(1).toInt();
+        QVERIFY(expectedBytes > 0);
+    }
+    const QString expectedMessage =
+        QStringLiteral("错误信息：分配 %1 字节内存失败!").arg(expectedBytes);
     const ReportedWindow box = window(errorTitle);
     bool textFound = false;
     for (const ReportedControl& control : box.controls) {
         if (control.text.startsWith(QStringLiteral("运行时出错!"))) {
-            QVERIFY2(control.text.contains(QStringLiteral("错误信息：分配 262144 字节内存失败!")),
-                     qPrintable(control.text));
+            QVERIFY2(control.text.contains(expectedMessage), qPrintable(control.text));
             textFound = true;
         }
     }

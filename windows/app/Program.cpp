@@ -3,6 +3,7 @@
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
 #include "windows/app/FatalError.h"
+#include "windows/app/PlayerFailureRelay.h"
 #include "windows/app/ShutdownList.h"
 #include "windows/system/KeepAwake.h"
 #include "windows/ui/EventGate.h"
@@ -71,6 +72,9 @@ int runProgram() {
         std::fesetenv(FE_DFL_ENV);
         objects.state = std::make_unique<ExamState>();
         registerShutdownCallback(releaseProgramExamState);
+        // The player connects to the audio stack in the background, so the
+        // start announcement does not pay for it.
+        startClipPlayerWithFailureRelay();
 
         objects.mainWindow = std::make_unique<MainWindow>(*objects.state, programHooks());
         objects.mainWindow->onMainWindowCreated();

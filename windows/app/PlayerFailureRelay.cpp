@@ -1,0 +1,66 @@
+#include "windows/app/PlayerFailureRelay.h"
+
+#include "audio/ClipPlayerStart.h"
+#include "windows/app/FatalError.h"
+
+#include <atomic>
+#include <exception>
+#include <new>
+#include <windows.h>
+
+namespace kestrava {
+
+namespace {
+
+constexpr UINT playerFailedMessage = WM_APP;
+
+// Written once by the player thread before it posts; read by the
+// user-interface thread after the message arrives. Copying an exception_ptr
+// allocates nothing, which the handler must not do.
+std::exception_ptr playerFailure;
+std::atomic<bool> playerFailed{false};
+std::atomic<HWND> relayWindow{nullptr};
+
+// Runs on the player thread, after all sound has stopped.
+void relayPlayerFailure(std::exception_ptr failure) noexcept {
+    if (playerFailed.load(std::memory_order_acquire)) {
+        return;
+    }
+    playerFailure = failure;
+    playerFailed.store(true, std::memory_order_release);
+    if (HWND window = relayWindow.load()) {
+        PostMessageW(window, playerFailedMessage, 0, 0);
+    }
+}
+
+// A posted message, so that every loop of the thread delivers it: the main
+// loop, a message box's, the audition window's.
+LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != playerFailedMessage || !playerFailed.load(std::memory_order_acquire)) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    try {
+        std::rethrow_exception(playerFailure);
+    } catch (const std::bad_alloc& failure) {
+        reportAllocationFailure(failure);
+    } catch (...) {
+        reportFatalError(u"");
+    }
+}
+
+} // namespace
+
+void startClipPlayerWithFailureRelay() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = relayProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"KestravaPlayerFailureRelay";
+    RegisterClassW(&windowClass);
+    // A message-only window: never shown, never enumerated as a top-level
+    // window, so the shut-down sequence leaves it alone.
+    relayWindow.store(CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0,
+                                      HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr));
+    startClipPlayer(relayPlayerFailure);
+}
+
+} // namespace kestrava
