@@ -214,8 +214,9 @@ void TstWindowsDialogs::fatalError() {
     QVERIFY(waitUntil([&] { return reportWindow(errorTitle).has_value(); }, 10000));
     if (expectedBytes == 0) {
         const QRegularExpression refused(QStringLiteral("refused (\\d+) bytes"));
-        const QRegularExpressionMatch match = refused.match(QString::fromUtf8(program->output()));
-        QVERIFY2(match.hasMatch(), program->output().constData());
+        const QByteArray output = program->output();
+        const QRegularExpressionMatch match = refused.match(QString::fromUtf8(output));
+        QVERIFY2(match.hasMatch(), output.constData());
         expectedBytes = match.captured(1).toInt();
         QVERIFY(expectedBytes > 0);
     }

@@ -153,6 +153,9 @@ std::optional<int> WineProgram::waitForExit(int timeoutMs) {
 }
 
 QByteArray WineProgram::output() {
+    // Nothing runs an event loop here, so the pipe is read on demand.
+    while (m_wine.waitForReadyRead(100)) {
+    }
     return m_wine.readAll();
 }
 
