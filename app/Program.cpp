@@ -2,6 +2,7 @@
 
 #include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/PlayerFailureRelay.h"
 #include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/SessionInhibitor.h"
@@ -84,6 +85,7 @@ int runProgram() {
         objects.application =
             std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
         std::fesetenv(FE_DFL_ENV);
+        startClipPlayerWithFailureRelay();
         loadQtTranslation();
         // Qt's own windows and menus (message boxes, the edit boxes' context
         // menu) draw their Chinese in the program's control face too.

@@ -4,11 +4,14 @@
 #include "app/AllocationFailureMessage.h"
 #include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/PlayerFailureRelay.h"
 #include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
+#include "audio/ClipQueue.h"
+#include "audio/PulsePlayer.h"
 #include "audio/WaveImage.h"
 #include "exam/NumberConversions.h"
 #include "tests/support/WhileModal.h"
@@ -53,6 +56,17 @@ constexpr char fatalChildArgument[] = "--fatal-child";
 constexpr std::size_t hopelessRequest = std::numeric_limits<std::ptrdiff_t>::max();
 // The request that fails first when nothing can be allocated any more.
 constexpr std::size_t lastStraw = 4096;
+// A clip handed to a player that is already running costs one request
+// after the copy of its samples: the list node of its request, two links
+// and the request itself.
+constexpr std::size_t clipRequestNode = sizeof(ClipRequest) + 2 * sizeof(void*);
+// A request that fails on every tick of a timer behind the box.
+constexpr std::size_t tickRequest = 16;
+
+// Failures of later handlers that the box of the first one must outlive
+// before the child closes it.
+int failuresToOutlive = 0;
+int laterFailures = 0;
 
 // What each child does inside its one handler, on the user-interface thread.
 void failInHandler(const QString& trigger) {
@@ -62,12 +76,36 @@ void failInHandler(const QString& trigger) {
         volatile std::size_t bytes = hopelessRequest;
         kept = new char[bytes];
         delete[] kept;
-    } else if (trigger == QLatin1String("clip player start")) {
-        // The player copies the clip's samples first; the request after that
-        // copy is its own bookkeeping for the playback it starts.
+    } else if (trigger == QLatin1String("clip to a running player")) {
+        // The player is made by the first clip; the second one's request
+        // after the copy of its samples is its own hand-over to the player.
         const ClipId clip = ClipId::FiveSecondTone;
+        playClip(clip);
         allocation_faults::failAfterOneOf(parseWaveImage(clipImage(clip))->samples.size());
         std::printf("playClip returned %d\n", int(playClip(clip)));
+    } else if (trigger == QLatin1String("clip on the player thread")) {
+        // The player thread's first request for the clip is its record of
+        // the playback, made inside a libpulse callback. Its attempt to
+        // connect at start-up has failed by then.
+        QTest::qWait(300);
+        allocation_faults::failNextOnThread(PulsePlayer::threadName);
+        playClip(ClipId::StartFemale);
+        // The failure arrives through the event loop.
+        QTest::qWait(5000);
+    } else if (trigger == QLatin1String("later failures behind the box")) {
+        // A countdown whose every tick fails, behind the box of the first
+        // failure.
+        auto* tick = new QTimer(QCoreApplication::instance());
+        QObject::connect(tick, &QTimer::timeout, [] {
+            ++laterFailures;
+            allocation_faults::failNext();
+            static char* volatile kept = nullptr;
+            kept = new char[tickRequest];
+            delete[] kept;
+        });
+        tick->start(20);
+        failuresToOutlive = 5;
+        failInHandler(QStringLiteral("beyond the address space"));
     } else if (trigger == QLatin1String("joinTexts")) {
         allocation_faults::failNext();
         const QString caption = joinTexts({u"考试总时间：", u"600", u"秒"});
@@ -97,12 +135,17 @@ void failInHandler(const QString& trigger) {
 int fatalChild(int argc, char* argv[]) {
     ProgramApplication application(argc, argv);
     prepareFatalErrorReport();
+    startClipPlayerWithFailureRelay();
     registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::printf("%zu\n%s\n%d\n%s", allocation_faults::firstFailedSize(),
-                        qPrintable(box->windowTitle()), int(box->icon()), qPrintable(box->text()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && laterFailures >= failuresToOutlive) {
+            const std::size_t failed = allocation_faults::firstFailedSize() != 0
+                                           ? allocation_faults::firstFailedSize()
+                                           : allocation_faults::failedSizeOnThread();
+            std::printf("%zu\n%s\n%d\n%s", failed, qPrintable(box->windowTitle()), int(box->icon()),
+                        qPrintable(box->text()));
             std::fflush(stdout);
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }
@@ -176,21 +219,33 @@ private slots:
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<bool>("sizeKnown");
         QTest::addColumn<bool>("boxShown");
+        // The size of the request that must fail, 0 where any size will do.
+        QTest::addColumn<std::size_t>("failingSize");
         QTest::newRow("operator new beyond the address space")
-            << QStringLiteral("beyond the address space") << true << true;
-        QTest::newRow("clip player start on the UI thread")
-            << QStringLiteral("clip player start") << true << true;
-        QTest::newRow("QString in joinTexts") << QStringLiteral("joinTexts") << false << true;
+            << QStringLiteral("beyond the address space") << true << true << hopelessRequest;
+        QTest::newRow("clip handed to the running player on the UI thread")
+            << QStringLiteral("clip to a running player") << true << true << clipRequestNode;
+        QTest::newRow("clip taken on the player thread")
+            << QStringLiteral("clip on the player thread") << true << true << std::size_t(0);
+        QTest::newRow("later failures while the box is up")
+            << QStringLiteral("later failures behind the box") << true << true << hopelessRequest;
+        QTest::newRow("QString in joinTexts")
+            << QStringLiteral("joinTexts") << false << true << std::size_t(0);
         QTest::newRow("QString in joinTexts from a button click")
-            << QStringLiteral("joinTexts from a button click") << false << true;
-        QTest::newRow("the box itself") << QStringLiteral("box cannot be built") << true << false;
+            << QStringLiteral("joinTexts from a button click") << false << true << std::size_t(0);
+        QTest::newRow("the box itself")
+            << QStringLiteral("box cannot be built") << true << false << lastStraw;
     }
     void failedAllocationIsFatal() {
         QFETCH(QString, trigger);
         QFETCH(bool, sizeKnown);
         QFETCH(bool, boxShown);
+        QFETCH(std::size_t, failingSize);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No sound server: the player's requests are its own, not those of
+        // a connection.
+        environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
         // Under AddressSanitizer the request must fail the way malloc fails.
         // No leak check: the failure unwinds through Qt's event delivery,
         // whose frames release nothing on the way, and the process then ends
@@ -218,6 +273,9 @@ private slots:
             QVERIFY2(sizeEnd > 0, qPrintable(output));
             const std::size_t failedSize = output.first(sizeEnd).toULongLong();
             QVERIFY(failedSize > 0);
+            if (failingSize != 0) {
+                QCOMPARE(failedSize, failingSize);
+            }
             const AllocationFailureMessage message(sizeKnown ? std::optional(failedSize)
                                                              : std::nullopt);
             const QString expected = output.first(sizeEnd + 1) +
