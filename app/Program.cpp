@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cfenv>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -125,6 +126,12 @@ void exitProgram(int exitCode) {
     shutdownList().run();
     stopAllClips();
     ProgramObjects& objects = programObjects();
+    // Nothing is left to release that the end of the process does not; the
+    // buses' teardown alone would wait, for as long as a bus keeps silent.
+    if (objects.sessionInhibitor && objects.sessionInhibitor->connecting()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     // Called from a handler, or from a fatal error during start-up, the
     // application object has frames further up this stack, inside its loop
     // or sending an event; ending the process releases it then.
