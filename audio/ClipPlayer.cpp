@@ -6,6 +6,7 @@
 #include "audio/PulsePlayer.h"
 #include "audio/WaveImage.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -31,12 +32,31 @@ constexpr auto announcementDeadline = 2000ms;
 
 std::atomic<ClipPlayerFailureHandler> failureHandler = nullptr;
 
+// The formats of the clips in the catalogue, each once.
+std::vector<ClipFormat> catalogueFormats() {
+    std::vector<ClipFormat> formats;
+    for (const ClipId clip : allClipIds) {
+        const auto wave = parseWaveImage(clipImage(clip));
+        const bool known =
+            wave && std::any_of(formats.begin(), formats.end(), [&](const ClipFormat& f) {
+                return f.formatTag == wave->format.formatTag &&
+                       f.channels == wave->format.channels &&
+                       f.sampleRate == wave->format.sampleRate &&
+                       f.bitsPerSample == wave->format.bitsPerSample;
+            });
+        if (wave && !known) {
+            formats.push_back(wave->format);
+        }
+    }
+    return formats;
+}
+
 // The process-wide player: the queue that callers hand clips to and the
 // thread that sounds them. Made at the first playback and never destroyed,
 // since a clip may be asked for, or cut, from anywhere up to the end.
 struct ClipPlayer {
     ClipQueue queue;
-    PulsePlayer player{queue, failureHandler.load()};
+    PulsePlayer player{queue, failureHandler.load(), catalogueFormats()};
 };
 
 std::atomic<ClipPlayer*> started = nullptr;

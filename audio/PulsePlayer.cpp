@@ -8,6 +8,7 @@
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 #include <system_error>
+#include <utility>
 
 namespace kestrava {
 
@@ -94,8 +95,12 @@ void PulsePlayer::fail() noexcept {
     }
 }
 
-PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure)
+PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
+                         std::vector<ClipFormat> spareFormats)
     : queue_(queue), onFailure_(onFailure) {
+    for (const ClipFormat& format : spareFormats) {
+        spares_.push_back(Spare{.format = format});
+    }
     mainloop_ = pa_mainloop_new();
     if (mainloop_ == nullptr) {
         throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
@@ -204,6 +209,7 @@ void PulsePlayer::onContextState(pa_context* context, void* self) {
     player->guarded([&] {
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
+            player->openSpares();
             // Clips asked for while connecting; those past their deadline
             // have been ended by their timers.
             for (auto playback = player->live_.begin(); playback != player->live_.end();) {
@@ -232,6 +238,7 @@ void PulsePlayer::loseConnection() {
     // Streams abandoned while the server had not yet confirmed them are
     // released by their state callbacks as the connection goes.
     endAll();
+    closeSpares();
     pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
     pa_context_unref(context_);
@@ -247,14 +254,34 @@ void PulsePlayer::openStream(Playback& playback) {
     // Only whole frames can be written.
     auto& samples = playback.request.samples;
     samples.resize(samples.size() - samples.size() % pa_frame_size(&spec));
-    pa_proplist* properties = programProperties();
-    playback.stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
-    pa_proplist_free(properties);
+    if (pa_stream* spare = takeSpare(playback.request.format)) {
+        // The samples go out once the server has answered the uncork, as
+        // they go to a new stream once the server has confirmed it: a
+        // frozen server must not find a clip waiting in its socket when it
+        // thaws, long past the clip's deadline.
+        playback.stream = spare;
+        pa_stream_set_state_callback(spare, &PulsePlayer::onStreamState, &playback);
+        playback.pending = pa_stream_cork(spare, 0, &PulsePlayer::onUncorked, &playback);
+        if (playback.pending == nullptr) {
+            end(playback);
+        }
+        return;
+    }
+    playback.stream = newStream(spec, false);
     if (playback.stream == nullptr) {
         end(playback);
         return;
     }
     pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
+}
+
+pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
+    pa_proplist* properties = programProperties();
+    pa_stream* stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (stream == nullptr) {
+        return nullptr;
+    }
     const pa_buffer_attr attr{
         .maxlength = static_cast<std::uint32_t>(-1),
         .tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec)),
@@ -262,9 +289,81 @@ void PulsePlayer::openStream(Playback& playback) {
         .minreq = static_cast<std::uint32_t>(-1),
         .fragsize = static_cast<std::uint32_t>(-1),
     };
-    if (pa_stream_connect_playback(playback.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
-                                   nullptr, nullptr) < 0) {
-        end(playback);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+void PulsePlayer::openSpares() {
+    for (Spare& spare : spares_) {
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+    }
+}
+
+void PulsePlayer::openSpare(Spare& spare) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(spare.format, spec)) {
+        return;
+    }
+    spare.stream = newStream(spec, true);
+    if (spare.stream != nullptr) {
+        pa_stream_set_state_callback(spare.stream, &PulsePlayer::onSpareState, this);
+    }
+}
+
+void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED) {
+        return;
+    }
+    // Not opened again until the next clip or connection: a server that
+    // refuses it would otherwise be asked in a loop.
+    for (Spare& spare : player->spares_) {
+        if (spare.stream == stream) {
+            spare.stream = nullptr;
+        }
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+}
+
+pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
+    for (Spare& spare : spares_) {
+        if (spare.format.formatTag != format.formatTag ||
+            spare.format.channels != format.channels ||
+            spare.format.sampleRate != format.sampleRate ||
+            spare.format.bitsPerSample != format.bitsPerSample) {
+            continue;
+        }
+        pa_stream* taken = nullptr;
+        if (spare.stream != nullptr && pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
+            taken = std::exchange(spare.stream, nullptr);
+            pa_stream_set_state_callback(taken, nullptr, nullptr);
+        }
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+        return taken;
+    }
+    return nullptr;
+}
+
+void PulsePlayer::closeSpares() {
+    for (Spare& spare : spares_) {
+        if (pa_stream* stream = std::exchange(spare.stream, nullptr)) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+                pa_stream_disconnect(stream);
+            }
+            pa_stream_unref(stream);
+        }
     }
 }
 
@@ -312,6 +411,17 @@ void PulsePlayer::startPlaying(Playback& playback) {
     if (playback.pending == nullptr) {
         end(playback);
     }
+}
+
+void PulsePlayer::onUncorked(pa_stream*, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    if (success == 0) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->startPlaying(playback);
 }
 
 void PulsePlayer::onStarted(pa_stream*, void* data) {

@@ -5,12 +5,14 @@
 #include <exception>
 #include <list>
 #include <thread>
+#include <vector>
 
 struct pa_context;
 struct pa_io_event;
 struct pa_mainloop;
 struct pa_mainloop_api;
 struct pa_operation;
+struct pa_sample_spec;
 struct pa_stream;
 struct pa_time_event;
 
@@ -32,8 +34,9 @@ public:
     // The name the player thread carries, e.g. in `ps -L`.
     static constexpr const char* threadName = "kestrava-sound";
 
-    // Starts the thread; throws std::system_error when it cannot.
-    PulsePlayer(ClipQueue& queue, FailureHandler onFailure);
+    // Starts the thread; throws std::system_error when it cannot. A stream
+    // is kept open ahead for each of `spareFormats`.
+    PulsePlayer(ClipQueue& queue, FailureHandler onFailure, std::vector<ClipFormat> spareFormats);
     // Ends the thread first.
     ~PulsePlayer();
     PulsePlayer(const PulsePlayer&) = delete;
@@ -45,10 +48,19 @@ public:
 private:
     struct Playback;
     using Live = std::list<Playback>;
+    // A stream opened ahead and corked, for the next clip in its format:
+    // PipeWire takes tens of milliseconds to link a new stream to the sink,
+    // and a clip that had to wait for that would start that much late.
+    struct Spare {
+        ClipFormat format;
+        pa_stream* stream = nullptr;
+    };
 
     static void onContextState(pa_context* context, void* self);
     static void onStreamState(pa_stream* stream, void* playback);
     static void onAbandonedStreamState(pa_stream* stream, void* unused);
+    static void onSpareState(pa_stream* stream, void* self);
+    static void onUncorked(pa_stream* stream, int success, void* playback);
     static void onStarted(pa_stream* stream, void* playback);
     static void onDrained(pa_stream* stream, int success, void* playback);
     static void onTiming(pa_stream* stream, int success, void* playback);
@@ -65,6 +77,11 @@ private:
     void connect();
     void loseConnection();
     void openStream(Playback& playback);
+    pa_stream* newStream(const pa_sample_spec& spec, bool corked);
+    void openSpares();
+    void openSpare(Spare& spare);
+    pa_stream* takeSpare(const ClipFormat& format);
+    void closeSpares();
     void startPlaying(Playback& playback);
     void setTimer(Playback& playback, unsigned long long usecFromNow);
     void end(Playback& playback);
@@ -80,6 +97,7 @@ private:
     // Touched only by the player thread.
     pa_context* context_ = nullptr;
     Live live_;
+    std::vector<Spare> spares_;
 
     std::thread thread_;
 };

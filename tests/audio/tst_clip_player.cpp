@@ -688,7 +688,8 @@ void ClipPlayerTest::burstKeepsOneConnection() {
     }
     QVERIFY2(complete >= 5, qPrintable(QString::number(complete)));
     QCOMPARE(mostConnections, 1);
-    QVERIFY2(mostStreams >= 1 && mostStreams <= qsizetype(16),
+    // At most 16 clips, and the two spare streams.
+    QVERIFY2(mostStreams >= 1 && mostStreams <= qsizetype(18),
              qPrintable(QString::number(mostStreams)));
 }
 
@@ -712,10 +713,17 @@ void ClipPlayerTest::streamsNameTheProgram() {
     const auto streams = pactl({"list", "sink-inputs"});
     QVERIFY(clients && streams);
     const auto client = entriesOfThisProcess(*clients);
-    const auto stream = entriesOfThisProcess(*streams);
+    auto named = entriesOfThisProcess(*streams);
     QCOMPARE(client.size(), 1);
-    QCOMPARE(stream.size(), 1);
-    for (const QByteArray& entry : {client.front(), stream.front()}) {
+    // The clip's stream, and the spare ones kept corked for the next clips:
+    // one for the voices and one for the tone.
+    const auto playing = std::count_if(named.begin(), named.end(), [](const QByteArray& entry) {
+        return entry.contains("Corked: no");
+    });
+    QCOMPARE(playing, 1);
+    QCOMPARE(named.size(), 3);
+    named.append(client.front());
+    for (const QByteArray& entry : named) {
         QVERIFY2(entry.contains("application.name = \"Kestrava\""), entry.constData());
         QVERIFY2(entry.contains("application.id = \"kestrava\""), entry.constData());
         QVERIFY2(entry.contains("application.icon_name = \"kestrava\""), entry.constData());
