@@ -55,6 +55,10 @@ void failNextOnThread(const char* name) {
     threadArmed.store(true, std::memory_order_release);
 }
 
+void forgetFailures() {
+    firstFailed = 0;
+}
+
 std::size_t firstFailedSize() {
     return firstFailed;
 }

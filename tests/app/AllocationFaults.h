@@ -20,6 +20,9 @@ void failEvery();
 // kernel's limit) fails, whichever thread arms it.
 void failNextOnThread(const char* name);
 
+// Forgets the failures on this thread so far.
+void forgetFailures();
+
 // The size of the first request on this thread that has failed, 0 if none.
 std::size_t firstFailedSize();
 // The size of the request that failNextOnThread made fail, 0 if none yet.

@@ -23,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +37,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace kestrava;
@@ -67,6 +69,20 @@ constexpr std::size_t tickRequest = 16;
 // before the child closes it.
 int failuresToOutlive = 0;
 int laterFailures = 0;
+
+// The process's virtual size, from the kernel.
+std::size_t virtualSizeKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').value(0).toULongLong();
+        }
+    }
+    return 0;
+}
 
 // What each child does inside its one handler, on the user-interface thread.
 void failInHandler(const QString& trigger) {
@@ -105,6 +121,37 @@ void failInHandler(const QString& trigger) {
         });
         tick->start(20);
         failuresToOutlive = 5;
+        failInHandler(QStringLiteral("beyond the address space"));
+    } else if (trigger.startsWith(QLatin1String("address space left "))) {
+        // The address space is capped a little above what the process uses
+        // and filled in blocks until a block fails; then `left` KiB of them
+        // are given back, and a request beyond reach fails. What the box
+        // can be built from is what was left, and the reserve set aside at
+        // start-up.
+        const std::size_t left = trigger.section(QLatin1Char(' '), 3, 3).toULongLong() * 1024;
+        // As in the program, a window with Chinese text is up by then, so
+        // the fonts have been loaded.
+        auto* window = new QPushButton(QStringLiteral("开始考试"));
+        window->show();
+        QTest::qWaitForWindowExposed(window);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(virtualSizeKiB() + 64 * 1024) * 1024;
+        ::setrlimit(RLIMIT_AS, &limit);
+        constexpr std::size_t block = 16 * 1024;
+        static std::vector<char*>* blocks = new std::vector<char*>;
+        blocks->reserve(1 << 16);
+        try {
+            while (blocks->size() < blocks->capacity()) {
+                blocks->push_back(new char[block]);
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        allocation_faults::forgetFailures();
+        for (std::size_t given = 0; given < left && !blocks->empty(); given += block) {
+            delete[] blocks->back();
+            blocks->pop_back();
+        }
         failInHandler(QStringLiteral("beyond the address space"));
     } else if (trigger == QLatin1String("joinTexts")) {
         allocation_faults::failNext();
@@ -235,6 +282,14 @@ private slots:
             << QStringLiteral("joinTexts from a button click") << false << true << std::size_t(0);
         QTest::newRow("the box itself")
             << QStringLiteral("box cannot be built") << true << false << lastStraw;
+        // The reserve set aside for the box is what lets it be built with
+        // little or nothing left: without it the rows of 0 and 64 KiB end
+        // in a crash inside the toolkit, with neither box nor text.
+        for (const int left : {0, 64, 256, 1024, 16384}) {
+            QTest::addRow("address space used up, %d KiB left", left)
+                << QStringLiteral("address space left %1").arg(left) << true << true
+                << hopelessRequest;
+        }
     }
     void failedAllocationIsFatal() {
         QFETCH(QString, trigger);
