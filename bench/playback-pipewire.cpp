@@ -205,7 +205,9 @@ int main() {
     }
     kestrava::stopAllClips();
 
-    if (onsetMs.size() != std::size_t(onsetPlays)) {
+    // A tone that has not started 300 ms after its request is dropped; on
+    // a loaded machine a few may be. They count against the row.
+    if (onsetMs.size() < std::size_t(onsetPlays) / 2) {
         std::fprintf(stderr, "playback-pipewire: only %zu of %d plays were heard\n", onsetMs.size(),
                      onsetPlays);
         return 1;
@@ -234,10 +236,13 @@ int main() {
     std::printf("tones under load on both cores: %d of %d heard, %d with gaps, %zu gaps of 1 ms "
                 "or more, longest %.1f ms (target: none)\n",
                 heardPlays, loadedPlays, playsWithGaps, gapCount, longestMs);
-    std::printf("@bench\tonset at pipewire-pulse's sink\tmedian %.3f / max %.3f ms\t"
-                "median <= 15, max <= 40 ms\t%s\n",
-                sinkOnset.median, sinkOnset.max,
-                sinkOnset.median <= 15 && sinkOnset.max <= 40 ? "PASS" : "FAIL");
+    std::printf("@bench\tonset at pipewire-pulse's sink\tmedian %.3f / max %.3f ms, %zu of %d "
+                "heard\tmedian <= 15, max <= 40 ms, all heard\t%s\n",
+                sinkOnset.median, sinkOnset.max, onsetMs.size(), onsetPlays,
+                sinkOnset.median <= 15 && sinkOnset.max <= 40 &&
+                        onsetMs.size() == std::size_t(onsetPlays)
+                    ? "PASS"
+                    : "FAIL");
     std::printf("@bench\tonset at pipewire-pulse, at the recorder\tmedian %.3f / max %.3f ms\t"
                 "(the sink's figure and the recorder's delay)\tinfo\n",
                 onset.median, onset.max);
