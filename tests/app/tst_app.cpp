@@ -296,6 +296,12 @@ private slots:
         QFETCH(bool, sizeKnown);
         QFETCH(bool, boxShown);
         QFETCH(std::size_t, failingSize);
+#if defined(__SANITIZE_ADDRESS__)
+        if (trigger.startsWith(QLatin1String("address space left "))) {
+            QSKIP("AddressSanitizer maps its shadow memory as it goes; a cap on the address space "
+                  "would test the sanitizer, not the program");
+        }
+#endif
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // No sound server: the player's requests are its own, not those of
