@@ -142,7 +142,10 @@ std::vector<double> firstClipOnsets(PulseServer& server, int runs) {
 // The server held (SIGSTOP) for `heldMs` from the request of one clip: the
 // clip's onset after the request, or nothing when it was never heard.
 std::optional<double> heldOnset(PulseServer& server, ClipId clip, bool firstOfProgram, int heldMs) {
-    server.catchUp(50ms);
+    // The tail of the row before must be in the recording before the mark:
+    // the frozen server would deliver it at the resume.
+    std::this_thread::sleep_for(300ms);
+    server.catchUp(300ms);
     const std::size_t mark = server.frameCount();
     server.pause();
     QProcess child;
