@@ -11,10 +11,19 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using kestrava::ClipId;
 using kestrava::test::PulseServer;
@@ -146,6 +155,77 @@ QList<QByteArray> entriesOfThisProcess(const QByteArray& listing) {
     return entries;
 }
 
+// The first clip of a new program: this test program run again as that
+// program, with the clip to ask for in its environment. Started with
+// posix_spawn, as the sound servers are: under ThreadSanitizer a child
+// started through QProcess here ended the test process as soon as a later
+// test started a thread.
+class FirstClipChild {
+public:
+    FirstClipChild() = default;
+    FirstClipChild(const FirstClipChild&) = delete;
+    FirstClipChild& operator=(const FirstClipChild&) = delete;
+    ~FirstClipChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Returns once the child has asked for `clip`; false if it did not.
+    bool ask(ClipId clip) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::string variable = "KESTRAVA_FIRST_CLIP=" + std::to_string(int(clip));
+        std::vector<char*> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            environment.push_back(*entry);
+        }
+        environment.push_back(variable.data());
+        environment.push_back(nullptr);
+        char path[] = "/proc/self/exe";
+        char* arguments[] = {path, nullptr};
+        const int error =
+            posix_spawn(&pid_, path, &actions, nullptr, arguments, environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (error != 0) {
+            pid_ = -1;
+            ::close(fds[0]);
+            return false;
+        }
+        std::string line;
+        pollfd readable{.fd = fds[0], .events = POLLIN, .revents = 0};
+        char c = 0;
+        while (::poll(&readable, 1, 10'000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        ::close(fds[0]);
+        return line == "asked";
+    }
+
+    // The child's exit code, or -1 if it has not ended normally within 10 s.
+    int exitCode() {
+        for (int i = 0; i < 1000 && pid_ > 0; ++i) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
 } // namespace
 
 class ClipPlayerTest : public QObject {
@@ -181,10 +261,6 @@ private:
     // playback has ended and the recording has caught up.
     std::vector<std::int16_t> recordWhile(const std::function<void()>& play);
     static bool waitUntilIdle(std::chrono::milliseconds limit = 5s);
-    // The first clip of a new program, a child process started while the
-    // server is frozen: the player's connection, made at start-up, and the
-    // clip's stream are both held. Returns when the child has asked.
-    bool askInChild(QProcess& child, ClipId clip);
 
     PulseServer server_;
 };
@@ -460,19 +536,6 @@ void ClipPlayerTest::frozenServerNeverBlocks() {
     QVERIFY(loudSpan(heard, 2, [](const std::int16_t* f) { return loudest(f, 2); }).has_value());
 }
 
-bool ClipPlayerTest::askInChild(QProcess& child, ClipId clip) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("KESTRAVA_FIRST_CLIP"), QString::number(int(clip)));
-    child.setProcessEnvironment(environment);
-    child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")), {});
-    while (!child.canReadLine()) {
-        if (!child.waitForReadyRead(10'000)) {
-            return false;
-        }
-    }
-    return child.readLine() == "asked\n";
-}
-
 void ClipPlayerTest::heldServer_data() {
     QTest::addColumn<ClipId>("clip");
     QTest::addColumn<bool>("firstOfProgram");
@@ -499,15 +562,15 @@ void ClipPlayerTest::heldServer() {
     QFETCH(bool, heard);
     QVERIFY(server_.catchUp(100ms));
     const std::size_t mark = server_.frameCount();
-    QProcess child;
+    FirstClipChild child;
     server_.pause();
     PulseServer::Clock::time_point asked;
     if (firstOfProgram) {
-        const bool childAsked = askInChild(child, clip);
+        const bool childAsked = child.ask(clip);
         asked = PulseServer::Clock::now();
         if (!childAsked) {
             server_.resume();
-            QFAIL(qPrintable(child.readAllStandardError()));
+            QFAIL("the child did not ask for its clip");
         }
     } else {
         asked = PulseServer::Clock::now();
@@ -517,7 +580,6 @@ void ClipPlayerTest::heldServer() {
     const auto resumed = PulseServer::Clock::now();
     server_.resume();
     if (firstOfProgram) {
-        QVERIFY(child.waitForFinished(10'000));
         QCOMPARE(child.exitCode(), 0);
     } else {
         QVERIFY(waitUntilIdle());
