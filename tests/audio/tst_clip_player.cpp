@@ -248,9 +248,12 @@ private slots:
     void frozenServerNeverBlocks();
     void heldServer_data();
     void heldServer();
-    void suspendedSinkPlaysWholeClip();
     void frozenServerDropsLateClips_data();
     void frozenServerDropsLateClips();
+    // After every test that starts a server again: pactl runs through
+    // QProcess, after which ThreadSanitizer refuses the threads that a
+    // server's recorder starts.
+    void suspendedSinkPlaysWholeClip();
     void burstKeepsOneConnection();
     void liveClipsAreBounded();
     void streamsNameTheProgram();
