@@ -6,8 +6,10 @@
 #include "exam/AllocationFailure.h"
 #include "ui/TaskMessage.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -26,6 +28,9 @@ void* emergencyMemory = nullptr;
 std::thread::id boxThread;
 
 std::atomic<bool> reporting{false};
+// Set on the box's thread once the box is being shown, cleared never: the
+// process ends when it is closed.
+bool boxShown = false;
 // The message of the report under way, for a failure inside its own box.
 QStringView reportedMessage;
 
@@ -102,6 +107,7 @@ void reportFatalError(QStringView message) {
         endWithoutBox(message);
     }
     std::free(std::exchange(emergencyMemory, nullptr));
+    boxShown = true;
     try {
         showTaskModalMessage(QStringLiteral("错误"), fatalErrorText(message), MessageIcon::Error);
     } catch (const std::bad_alloc&) {
@@ -114,6 +120,23 @@ void reportFatalError(QStringView message) {
         // The box has been read; the process ends all the same.
         std::_Exit(-1);
     }
+}
+
+void reportFailedEvent(const std::bad_alloc& failure, const QObject* receiver) {
+    if (boxShown && std::this_thread::get_id() == boxThread) {
+        // The box's own events failing is the box failing: that still ends
+        // the process, with the text on stderr.
+        const QWidget* box = QApplication::activeModalWidget();
+        bool insideBox = false;
+        for (const QObject* object = receiver; object != nullptr && box != nullptr;
+             object = object->parent()) {
+            insideBox = insideBox || object == box || object == box->windowHandle();
+        }
+        if (!insideBox) {
+            return;
+        }
+    }
+    reportAllocationFailure(failure);
 }
 
 void reportAllocationFailure(const std::bad_alloc& failure) {

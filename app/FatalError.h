@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <new>
 
+class QObject;
 class QString;
 
 namespace kestrava {
@@ -24,5 +25,13 @@ void prepareFatalErrorReport();
 // reportFatalError with the message of a failed memory request, its size
 // taken from the failure where the failure carries it.
 [[noreturn]] void reportAllocationFailure(const std::bad_alloc& failure);
+
+// A failed memory request that has unwound out of an event sent to
+// `receiver`. While the fatal-error box of an earlier report is up, a
+// failure outside the box (the countdown keeps ticking behind it) is left
+// there and this returns: the box already tells what went wrong and stays
+// until it is read, and the process ends then. Anything else is reported
+// with reportAllocationFailure.
+void reportFailedEvent(const std::bad_alloc& failure, const QObject* receiver);
 
 } // namespace kestrava

@@ -2,6 +2,7 @@
 
 #include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/PlayerFailureRelay.h"
 #include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/SessionInhibitor.h"
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cfenv>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -84,6 +86,7 @@ int runProgram() {
         objects.application =
             std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
         std::fesetenv(FE_DFL_ENV);
+        startClipPlayerWithFailureRelay();
         loadQtTranslation();
         // Qt's own windows and menus (message boxes, the edit boxes' context
         // menu) draw their Chinese in the program's control face too.
@@ -123,6 +126,12 @@ void exitProgram(int exitCode) {
     shutdownList().run();
     stopAllClips();
     ProgramObjects& objects = programObjects();
+    // Nothing is left to release that the end of the process does not; the
+    // buses' teardown alone would wait, for as long as a bus keeps silent.
+    if (objects.sessionInhibitor && objects.sessionInhibitor->connecting()) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     // Called from a handler, or from a fatal error during start-up, the
     // application object has frames further up this stack, inside its loop
     // or sending an event; ending the process releases it then.

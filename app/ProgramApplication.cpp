@@ -14,8 +14,9 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc& failure) {
-        reportAllocationFailure(failure);
+        reportFailedEvent(failure, receiver);
     }
+    return false;
 }
 
 } // namespace kestrava

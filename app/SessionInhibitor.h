@@ -41,6 +41,11 @@ public:
     // also holds whose replies are still on their way.
     void keepAwake(bool awake);
 
+    // The buses are still being connected: a bus that is slow to answer
+    // holds the connecting thread inside Qt's D-Bus, whose teardown at
+    // process exit would wait for it.
+    bool connecting() const { return m_connecting; }
+
 private:
     void connectBuses();
     void takeHolds();

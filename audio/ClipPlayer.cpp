@@ -1,11 +1,14 @@
 #include "audio/ClipPlayer.h"
 
 #include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayerStart.h"
 #include "audio/ClipQueue.h"
 #include "audio/PulsePlayer.h"
 #include "audio/WaveImage.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -15,12 +18,45 @@ namespace kestrava {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// How long after its request a clip may still start; one that has not
+// started by then is dropped and never sounds. A tone counts down to a
+// table change and is only right on its own second. An announcement
+// (start, table change, end, the announcer samples, the audition buttons)
+// is still right half a second late, and silence is the failure: it waits
+// for a server that is still starting or a sink that is waking a device,
+// but not for one frozen long enough that the room has moved on.
+constexpr auto toneDeadline = 300ms;
+constexpr auto announcementDeadline = 2000ms;
+
+std::atomic<ClipPlayerFailureHandler> failureHandler = nullptr;
+
+// The formats of the clips in the catalogue, each once.
+std::vector<ClipFormat> catalogueFormats() {
+    std::vector<ClipFormat> formats;
+    for (const ClipId clip : allClipIds) {
+        const auto wave = parseWaveImage(clipImage(clip));
+        const bool known =
+            wave && std::any_of(formats.begin(), formats.end(), [&](const ClipFormat& f) {
+                return f.formatTag == wave->format.formatTag &&
+                       f.channels == wave->format.channels &&
+                       f.sampleRate == wave->format.sampleRate &&
+                       f.bitsPerSample == wave->format.bitsPerSample;
+            });
+        if (wave && !known) {
+            formats.push_back(wave->format);
+        }
+    }
+    return formats;
+}
+
 // The process-wide player: the queue that callers hand clips to and the
 // thread that sounds them. Made at the first playback and never destroyed,
 // since a clip may be asked for, or cut, from anywhere up to the end.
 struct ClipPlayer {
     ClipQueue queue;
-    PulsePlayer player{queue};
+    PulsePlayer player{queue, failureHandler.load(), catalogueFormats()};
 };
 
 std::atomic<ClipPlayer*> started = nullptr;
@@ -53,9 +89,7 @@ ClipPlayer& clipPlayer() {
     return *player;
 }
 
-} // namespace
-
-bool playClipImage(std::span<const std::byte> image) {
+bool play(std::span<const std::byte> image, std::chrono::milliseconds startDeadline) {
     const auto wave = parseWaveImage(image);
     if (!wave) {
         return false;
@@ -72,12 +106,28 @@ bool playClipImage(std::span<const std::byte> image) {
     } catch (const std::system_error&) {
         return false;
     }
-    player->queue.push(wave->format, std::move(samples));
+    player->queue.push(wave->format, std::move(samples), startDeadline);
     return true;
 }
 
+} // namespace
+
+void startClipPlayer(ClipPlayerFailureHandler onFailure) {
+    failureHandler = onFailure;
+    try {
+        clipPlayer();
+    } catch (const std::system_error&) {
+        // No thread to be had: the first clip tries again.
+    }
+}
+
+bool playClipImage(std::span<const std::byte> image) {
+    return play(image, announcementDeadline);
+}
+
 bool playClip(ClipId clip) {
-    return playClipImage(clipImage(clip));
+    return play(clipImage(clip),
+                clip == ClipId::FiveSecondTone ? toneDeadline : announcementDeadline);
 }
 
 void stopAllClips() {

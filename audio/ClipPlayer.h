@@ -18,7 +18,7 @@ bool playClip(ClipId clip);
 // ended; it does not wait for the sound server.
 void stopAllClips();
 
-// Plays any RIFF/WAVE image the way playClip plays a clip's image; the image
+// Plays any RIFF/WAVE image the way playClip plays an announcement; the image
 // may be freed as soon as this returns.
 bool playClipImage(std::span<const std::byte> image);
 

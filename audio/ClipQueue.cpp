@@ -23,15 +23,17 @@ void ClipQueue::wake() const {
     [[maybe_unused]] const auto written = ::write(wakeFd_, &one, sizeof one);
 }
 
-void ClipQueue::push(ClipFormat format, std::vector<std::byte> samples) {
+void ClipQueue::push(ClipFormat format, std::vector<std::byte> samples,
+                     std::chrono::milliseconds startDeadline) {
     std::list<ClipRequest> node;
     node.push_back(ClipRequest{.serial = 0,
                                .requested = std::chrono::steady_clock::now(),
+                               .startDeadline = startDeadline,
                                .format = format,
                                .samples = std::move(samples)});
     {
         const std::lock_guard lock(mutex_);
-        if (closing_ || live_ >= liveBound) {
+        if (closing_ || closed_ || live_ >= liveBound) {
             return; // the node is freed after the lock is let go
         }
         node.front().serial = ++lastSerial_;

@@ -12,10 +12,12 @@
 
 namespace kestrava {
 
-// A clip asked for: its own copy of the samples and when it was asked for.
+// A clip asked for: its own copy of the samples, when it was asked for, and
+// how long after that it may still start sounding.
 struct ClipRequest {
     std::uint64_t serial = 0;
     std::chrono::steady_clock::time_point requested;
+    std::chrono::milliseconds startDeadline{0};
     ClipFormat format;
     std::vector<std::byte> samples;
 };
@@ -40,7 +42,8 @@ public:
     // Caller's side. push hands the request over unless the bound is reached
     // or the player has closed; only the request's list node is allocated,
     // before the lock is taken.
-    void push(ClipFormat format, std::vector<std::byte> samples);
+    void push(ClipFormat format, std::vector<std::byte> samples,
+              std::chrono::milliseconds startDeadline);
     // Asks the player to cut every playback pushed so far and waits until it
     // has (at once when the player has closed).
     void cutAll();

@@ -1,5 +1,6 @@
 #include "audio/PulsePlayer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <new>
@@ -7,6 +8,7 @@
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 #include <system_error>
+#include <utility>
 
 namespace kestrava {
 
@@ -14,15 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// A clip whose stream is not ready to take its samples this long after it
-// was asked for is dropped and never sounds. The countdown speaks once a
-// second, and a clip is only meaningful close to its own second: a table
-// change heard late misleads the room, so silence is better. 300 ms leaves
-// room for a fresh connection and stream on a loaded machine (PipeWire's
-// PulseAudio service takes up to about 80 ms for both), while a clip still
-// heard is never nearer the next second than its own.
-constexpr auto startDeadline = 300ms;
 
 // The buffer asked of the server for each stream. The whole clip is written
 // at once, so a larger buffer does not delay its start; it lets PipeWire run
@@ -32,7 +25,9 @@ constexpr pa_usec_t targetLatencyUsec = 150'000;
 
 // How long a playing clip may go on without news from the server beyond
 // its own end before it is given up: a server frozen in the middle of a
-// clip must not finish that clip seconds later.
+// clip must not finish that clip seconds later. It counts from the server's
+// report that the clip is playing, not from the write, since a sink waking
+// a device (USB, HDMI, Bluetooth) may take a second or two to start.
 constexpr pa_usec_t stallLimitUsec = 1'000'000;
 
 // Added to the sink's reported latency when waiting for a clip's last
@@ -65,6 +60,10 @@ bool sampleSpecOf(const ClipFormat& format, pa_sample_spec& spec) {
 
 } // namespace
 
+// One timer per playback, restarted at each step, ends it when it fires:
+// first at the clip's start deadline, until the server reports it playing;
+// then at its end plus the stall limit; then at the end of the sink's
+// latency after the drain.
 struct PulsePlayer::Playback {
     PulsePlayer* player = nullptr;
     Live::iterator self{};
@@ -72,9 +71,36 @@ struct PulsePlayer::Playback {
     pa_stream* stream = nullptr;
     pa_operation* pending = nullptr;
     pa_time_event* timer = nullptr;
+    pa_usec_t duration = 0;
+    bool playing = false;
 };
 
-PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
+template <typename Work> void PulsePlayer::guarded(Work work) noexcept {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        fail();
+    }
+}
+
+void PulsePlayer::fail() noexcept {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        shutDown();
+    } catch (const std::bad_alloc&) {
+        pa_mainloop_quit(mainloop_, 0);
+    }
+    if (onFailure_ != nullptr) {
+        onFailure_(failure);
+    }
+}
+
+PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
+                         std::vector<ClipFormat> spareFormats)
+    : queue_(queue), onFailure_(onFailure) {
+    for (const ClipFormat& format : spareFormats) {
+        spares_.push_back(Spare{.format = format});
+    }
     mainloop_ = pa_mainloop_new();
     if (mainloop_ == nullptr) {
         throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
@@ -83,7 +109,8 @@ PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
     wake_ = api_->io_new(
         api_, queue_.wakeFd(), PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
-            static_cast<PulsePlayer*>(self)->takeRequests();
+            auto* player = static_cast<PulsePlayer*>(self);
+            player->guarded([player] { player->takeRequests(); });
         },
         this);
     try {
@@ -94,6 +121,8 @@ PulsePlayer::PulsePlayer(ClipQueue& queue) : queue_(queue) {
             // It still gets its fair share, on the next tick at the latest.
             const sched_param batch{.sched_priority = 0};
             pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+            pthread_setname_np(pthread_self(), threadName);
+            guarded([this] { connect(); });
             pa_mainloop_run(mainloop_, nullptr);
             queue_.closed();
         });
@@ -124,15 +153,24 @@ void PulsePlayer::takeRequests() {
             ++dropped;
             continue;
         }
-        try {
-            live_.push_back(Playback{.player = this, .request = std::move(request)});
-        } catch (const std::bad_alloc&) {
-            ++dropped;
-            continue;
-        }
+        live_.push_back(Playback{.player = this, .request = std::move(request)});
         Playback& playback = live_.back();
         playback.self = std::prev(live_.end());
-        if (context_ != nullptr && pa_context_get_state(context_) == PA_CONTEXT_READY) {
+        // The connection made at start-up is gone (the server went away or
+        // was not there): this clip asks for a new one. A connection that
+        // fails at once has ended every playback.
+        if (context_ == nullptr) {
+            connect();
+            if (context_ == nullptr) {
+                continue;
+            }
+        }
+        const auto left =
+            playback.request.requested + playback.request.startDeadline - Clock::now();
+        setTimer(playback, static_cast<pa_usec_t>(std::max(
+                               std::chrono::duration_cast<std::chrono::microseconds>(left).count(),
+                               std::chrono::microseconds::rep{0})));
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY) {
             openStream(playback);
         }
     }
@@ -147,8 +185,6 @@ void PulsePlayer::takeRequests() {
 
     if (intake.closing) {
         shutDown();
-    } else if (!live_.empty() && context_ == nullptr) {
-        connect();
     }
 }
 
@@ -170,26 +206,27 @@ void PulsePlayer::connect() {
 
 void PulsePlayer::onContextState(pa_context* context, void* self) {
     auto* player = static_cast<PulsePlayer*>(self);
-    switch (pa_context_get_state(context)) {
-    case PA_CONTEXT_READY:
-        for (auto playback = player->live_.begin(); playback != player->live_.end();) {
-            Playback& current = *playback++;
-            if (current.stream == nullptr) {
-                if (Clock::now() - current.request.requested > startDeadline) {
-                    player->end(current);
-                } else {
+    player->guarded([&] {
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            player->openSpares();
+            // Clips asked for while connecting; those past their deadline
+            // have been ended by their timers.
+            for (auto playback = player->live_.begin(); playback != player->live_.end();) {
+                Playback& current = *playback++;
+                if (current.stream == nullptr) {
                     player->openStream(current);
                 }
             }
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            player->loseConnection();
+            break;
+        default:
+            break;
         }
-        break;
-    case PA_CONTEXT_FAILED:
-    case PA_CONTEXT_TERMINATED:
-        player->loseConnection();
-        break;
-    default:
-        break;
-    }
+    });
 }
 
 void PulsePlayer::loseConnection() {
@@ -198,12 +235,10 @@ void PulsePlayer::loseConnection() {
     }
     // The server dropped its streams with the connection; what was waiting
     // for it is dropped too, and the next clip connects again.
+    // Streams abandoned while the server had not yet confirmed them are
+    // released by their state callbacks as the connection goes.
     endAll();
-    for (pa_stream* stream : abandoned_) {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_unref(stream);
-    }
-    abandoned_.clear();
+    closeSpares();
     pa_context_set_state_callback(context_, nullptr, nullptr);
     pa_context_disconnect(context_);
     pa_context_unref(context_);
@@ -219,14 +254,34 @@ void PulsePlayer::openStream(Playback& playback) {
     // Only whole frames can be written.
     auto& samples = playback.request.samples;
     samples.resize(samples.size() - samples.size() % pa_frame_size(&spec));
-    pa_proplist* properties = programProperties();
-    playback.stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
-    pa_proplist_free(properties);
+    if (pa_stream* spare = takeSpare(playback.request.format)) {
+        // The samples go out once the server has answered the uncork, as
+        // they go to a new stream once the server has confirmed it: a
+        // frozen server must not find a clip waiting in its socket when it
+        // thaws, long past the clip's deadline.
+        playback.stream = spare;
+        pa_stream_set_state_callback(spare, &PulsePlayer::onStreamState, &playback);
+        playback.pending = pa_stream_cork(spare, 0, &PulsePlayer::onUncorked, &playback);
+        if (playback.pending == nullptr) {
+            end(playback);
+        }
+        return;
+    }
+    playback.stream = newStream(spec, false);
     if (playback.stream == nullptr) {
         end(playback);
         return;
     }
     pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
+}
+
+pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
+    pa_proplist* properties = programProperties();
+    pa_stream* stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (stream == nullptr) {
+        return nullptr;
+    }
     const pa_buffer_attr attr{
         .maxlength = static_cast<std::uint32_t>(-1),
         .tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec)),
@@ -234,34 +289,107 @@ void PulsePlayer::openStream(Playback& playback) {
         .minreq = static_cast<std::uint32_t>(-1),
         .fragsize = static_cast<std::uint32_t>(-1),
     };
-    if (pa_stream_connect_playback(playback.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY,
-                                   nullptr, nullptr) < 0) {
-        end(playback);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+void PulsePlayer::openSpares() {
+    for (Spare& spare : spares_) {
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+    }
+}
+
+void PulsePlayer::openSpare(Spare& spare) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(spare.format, spec)) {
+        return;
+    }
+    spare.stream = newStream(spec, true);
+    if (spare.stream != nullptr) {
+        pa_stream_set_state_callback(spare.stream, &PulsePlayer::onSpareState, this);
+    }
+}
+
+void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED) {
+        return;
+    }
+    // Not opened again until the next clip or connection: a server that
+    // refuses it would otherwise be asked in a loop.
+    for (Spare& spare : player->spares_) {
+        if (spare.stream == stream) {
+            spare.stream = nullptr;
+        }
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+}
+
+pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
+    for (Spare& spare : spares_) {
+        if (spare.format.formatTag != format.formatTag ||
+            spare.format.channels != format.channels ||
+            spare.format.sampleRate != format.sampleRate ||
+            spare.format.bitsPerSample != format.bitsPerSample) {
+            continue;
+        }
+        pa_stream* taken = nullptr;
+        if (spare.stream != nullptr && pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
+            taken = std::exchange(spare.stream, nullptr);
+            pa_stream_set_state_callback(taken, nullptr, nullptr);
+        }
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+        return taken;
+    }
+    return nullptr;
+}
+
+void PulsePlayer::closeSpares() {
+    for (Spare& spare : spares_) {
+        if (pa_stream* stream = std::exchange(spare.stream, nullptr)) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+                pa_stream_disconnect(stream);
+            }
+            pa_stream_unref(stream);
+        }
     }
 }
 
 void PulsePlayer::onStreamState(pa_stream* stream, void* data) {
     auto& playback = *static_cast<Playback*>(data);
-    switch (pa_stream_get_state(stream)) {
-    case PA_STREAM_READY:
-        playback.player->startPlaying(playback);
-        break;
-    case PA_STREAM_FAILED:
-    case PA_STREAM_TERMINATED:
-        playback.player->end(playback);
-        break;
-    default:
-        break;
-    }
+    playback.player->guarded([&] {
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            playback.player->startPlaying(playback);
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            playback.player->end(playback);
+            break;
+        default:
+            break;
+        }
+    });
 }
 
 void PulsePlayer::startPlaying(Playback& playback) {
-    // "Started" means: the server has just confirmed the stream, and the
-    // samples go to it now, before the deadline. The check stands right
-    // before the write because a stream confirmed late (a server that was
-    // frozen and has resumed answers everything at once) must get no data;
-    // then nothing of the clip can ever be heard.
-    if (Clock::now() - playback.request.requested > startDeadline) {
+    // A stream confirmed after the deadline (a server that was frozen and
+    // has resumed answers everything at once) gets no data, so nothing of
+    // the clip can ever be heard. The deadline's timer may not have run
+    // yet when the confirmation comes in the same turn of the loop.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
         end(playback);
         return;
     }
@@ -271,20 +399,45 @@ void PulsePlayer::startPlaying(Playback& playback) {
         end(playback);
         return;
     }
-    const pa_usec_t duration =
+    playback.duration =
         pa_bytes_to_usec(samples.size(), pa_stream_get_sample_spec(playback.stream));
     samples = {};
+    // The deadline's timer goes on running until the server reports the
+    // clip playing: a clip that the server took but cannot start in time
+    // (a sink that does not wake) is still dropped.
+    pa_stream_set_started_callback(playback.stream, &PulsePlayer::onStarted, &playback);
     // The drain also starts a clip shorter than the stream's prebuffer.
     playback.pending = pa_stream_drain(playback.stream, &PulsePlayer::onDrained, &playback);
     if (playback.pending == nullptr) {
         end(playback);
+    }
+}
+
+void PulsePlayer::onUncorked(pa_stream*, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    if (success == 0) {
+        playback.player->end(playback);
         return;
     }
-    setTimer(playback, duration + stallLimitUsec);
+    playback.player->startPlaying(playback);
+}
+
+void PulsePlayer::onStarted(pa_stream*, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    if (playback.playing) {
+        return; // sounding again after an underrun
+    }
+    playback.playing = true;
+    playback.player->setTimer(playback, playback.duration + stallLimitUsec);
 }
 
 void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
     auto& playback = *static_cast<Playback*>(data);
+    // A server that does not report the start has played the clip all the
+    // same once it has drained it.
+    playback.playing = true;
     pa_operation_unref(playback.pending);
     playback.pending = nullptr;
     if (success == 0) {
@@ -341,6 +494,7 @@ void PulsePlayer::end(Playback& playback) {
     }
     if (pa_stream* stream = playback.stream) {
         pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_started_callback(stream, nullptr, nullptr);
         switch (pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             // Removing the stream is the cut: the server drops what it still
@@ -351,8 +505,7 @@ void PulsePlayer::end(Playback& playback) {
         case PA_STREAM_CREATING:
             // Not yet confirmed, so it cannot be removed yet; it gets no
             // data and goes as soon as the server answers.
-            abandoned_.push_back(stream);
-            pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, this);
+            pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, nullptr);
             break;
         default:
             pa_stream_unref(stream);
@@ -363,8 +516,7 @@ void PulsePlayer::end(Playback& playback) {
     queue_.ended(1);
 }
 
-void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void* self) {
-    auto* player = static_cast<PulsePlayer*>(self);
+void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
     const pa_stream_state_t state = pa_stream_get_state(stream);
     if (state == PA_STREAM_CREATING) {
         return;
@@ -373,7 +525,6 @@ void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void* self) {
         pa_stream_disconnect(stream);
     }
     pa_stream_set_state_callback(stream, nullptr, nullptr);
-    std::erase(player->abandoned_, stream);
     pa_stream_unref(stream);
 }
 

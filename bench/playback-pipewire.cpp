@@ -1,11 +1,14 @@
 // Prints how the clip player sounds on PipeWire's PulseAudio service
 // (pipewire-pulse, what a Debian desktop runs), against a private PipeWire:
-// the onset of the tone at the sink, and the silent gaps inside tones played
-// while a busy loop keeps both cores loaded.
+// the onset of the tone at the sink, that of a new program's first clip,
+// and the silent gaps inside tones played while a busy loop keeps both cores
+// loaded.
+#include "FirstClip.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
 #include "tests/support/PipeWireServer.h"
 
+#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,7 +25,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 namespace {
 
-constexpr int onsetPlays = 60;
+constexpr int onsetPlays = 100;
 constexpr int loadedPlays = 100;
 // Loud: above -40 dBFS. Silent: within -54 dBFS of zero, which the tone
 // (417 Hz, peak -22 dBFS) never is for more than 6 samples in a row before
@@ -123,6 +126,9 @@ Play playAndRecord(PipeWireServer& server) {
 } // namespace
 
 int main() {
+    if (first_clip::runChild()) {
+        return 0;
+    }
     PipeWireServer server;
     if (!server.start()) {
         std::fprintf(stderr, "playback-pipewire: could not start a private PipeWire\n");
@@ -142,14 +148,31 @@ int main() {
     playAndRecord(server); // warm-up
 
     std::vector<double> onsetMs;
+    std::vector<double> sinkOnsetMs;
     std::vector<double> recorderDelayMs;
     for (int i = 0; i < onsetPlays; ++i) {
         const Play play = playAndRecord(server);
         if (const auto loud = firstLoud(play.heard)) {
             const std::size_t frame = play.mark + *loud;
             onsetMs.push_back(Ms(server.arrivalOfFrame(frame) - play.called).count() - leadMs);
+            sinkOnsetMs.push_back(Ms(server.timeOfFrame(frame) - play.called).count() - leadMs);
             recorderDelayMs.push_back(
                 Ms(server.arrivalOfFrame(frame) - server.timeOfFrame(frame)).count());
+        }
+    }
+
+    // A new program's first clip, a second after its start-up.
+    std::vector<double> firstMs;
+    for (int i = 0; i < 8; ++i) {
+        server.catchUp(50ms);
+        const std::size_t mark = server.frameCount();
+        QProcess child;
+        const auto asked = first_clip::startChild(child, ClipId::FiveSecondTone, 1000);
+        child.waitForFinished(10'000);
+        server.catchUp(100ms);
+        const auto loud = firstLoud(leftOf(server.samples(mark, server.frameCount())));
+        if (asked && loud) {
+            firstMs.push_back(Ms(server.arrivalOfFrame(mark + *loud) - *asked).count() - leadMs);
         }
     }
 
@@ -182,12 +205,20 @@ int main() {
     }
     kestrava::stopAllClips();
 
-    if (onsetMs.size() != std::size_t(onsetPlays)) {
+    // A tone that has not started 300 ms after its request is dropped; on
+    // a loaded machine a few may be. They count against the row.
+    if (onsetMs.size() < std::size_t(onsetPlays) / 2) {
         std::fprintf(stderr, "playback-pipewire: only %zu of %d plays were heard\n", onsetMs.size(),
                      onsetPlays);
         return 1;
     }
+    if (firstMs.empty()) {
+        std::fprintf(stderr, "playback-pipewire: no first clip of a new program was heard\n");
+        return 1;
+    }
     const Spread onset = spreadOf(onsetMs);
+    const Spread sinkOnset = spreadOf(sinkOnsetMs);
+    const Spread first = spreadOf(firstMs);
     const Spread recorderDelay = spreadOf(recorderDelayMs);
     const double longestMs = 1000.0 * double(longestGap) / PipeWireServer::rate;
     std::printf("onset on pipewire-pulse (first sample at recorder): median %8.3f ms  max %8.3f "
@@ -196,12 +227,28 @@ int main() {
     std::printf("  of which the recorder's own delay (arrival less the frame's estimated time at "
                 "the sink): median %.3f ms  max %.3f ms\n",
                 recorderDelay.median, recorderDelay.max);
+    std::printf("onset at pipewire-pulse's sink (the frame's estimated time there): median %8.3f "
+                "ms  max %8.3f ms\n",
+                sinkOnset.median, sinkOnset.max);
+    std::printf("onset of a new program's first clip, 1 s after start-up: median %.3f ms  max "
+                "%.3f ms (n=%zu)\n",
+                first.median, first.max, firstMs.size());
     std::printf("tones under load on both cores: %d of %d heard, %d with gaps, %zu gaps of 1 ms "
                 "or more, longest %.1f ms (target: none)\n",
                 heardPlays, loadedPlays, playsWithGaps, gapCount, longestMs);
-    std::printf("@bench\tonset at pipewire-pulse\tmedian %.3f / max %.3f ms\t"
-                "median <= 15, max <= 40 ms\t%s\n",
-                onset.median, onset.max, onset.median <= 15 && onset.max <= 40 ? "PASS" : "FAIL");
+    std::printf("@bench\tonset at pipewire-pulse's sink\tmedian %.3f / max %.3f ms, %zu of %d "
+                "heard\tmedian <= 15, max <= 40 ms, all heard\t%s\n",
+                sinkOnset.median, sinkOnset.max, onsetMs.size(), onsetPlays,
+                sinkOnset.median <= 15 && sinkOnset.max <= 40 &&
+                        onsetMs.size() == std::size_t(onsetPlays)
+                    ? "PASS"
+                    : "FAIL");
+    std::printf("@bench\tonset at pipewire-pulse, at the recorder\tmedian %.3f / max %.3f ms\t"
+                "(the sink's figure and the recorder's delay)\tinfo\n",
+                onset.median, onset.max);
+    std::printf("@bench\tonset of a new program's first clip on PipeWire\tmedian %.3f / max %.3f "
+                "ms\tmax <= 60 ms\t%s\n",
+                first.median, first.max, first.max <= 60 ? "PASS" : "FAIL");
     std::printf("@bench\tgaps in %d tones on PipeWire, both cores busy\t%zu gaps in %d clips, "
                 "longest %.1f ms (%d heard)\tnone, all heard\t%s\n",
                 loadedPlays, gapCount, playsWithGaps, longestMs, heardPlays,

@@ -1,12 +1,16 @@
 // Prints what the clip player costs, against a private PulseAudio server:
 // how long playClip holds its caller, the onset of a clip at the sink (on the
-// player's connection and on a new one), where the start deadline falls
-// after a frozen server, how long stopAllClips takes with three clips
-// sounding, and the memory that bursts of 200 plays leave behind.
+// player's connection, on a new one, and the first clip of a new program),
+// what a server held for a while does to an announcement and to a tone, how
+// long stopAllClips takes with three clips sounding, and the memory that
+// bursts of 200 plays leave behind.
+#include "FirstClip.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
+#include "audio/WaveImage.h"
 #include "tests/support/PulseServer.h"
 
+#include <QProcess>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,6 +90,21 @@ double toneLead() {
     return 0;
 }
 
+// Milliseconds into a clip's image of its first loud sample.
+double clipLead(ClipId clip) {
+    const auto wave = kestrava::parseWaveImage(kestrava::clipImage(clip));
+    const auto& samples = wave->samples;
+    const std::size_t frameBytes = 2u * wave->format.channels;
+    for (std::size_t at = 0; at + 1 < samples.size(); at += frameBytes) {
+        const auto sample = static_cast<std::int16_t>(std::to_integer<int>(samples[at]) |
+                                                      std::to_integer<int>(samples[at + 1]) << 8);
+        if (std::abs(sample) > loudLevel) {
+            return 1000.0 * static_cast<double>(at / frameBytes) / wave->format.sampleRate;
+        }
+    }
+    return 0;
+}
+
 // Milliseconds from `called` to the arrival of the first loud frame after
 // `mark`, less the tone's lead; nothing when the tone was not heard.
 std::optional<double> toneOnset(const PulseServer& server, std::size_t mark,
@@ -99,9 +118,65 @@ std::optional<double> toneOnset(const PulseServer& server, std::size_t mark,
     return std::nullopt;
 }
 
+// The first clip of a new program, asked for a second after its start-up,
+// as a user clicks 开始考试; what the background connection saves it.
+std::vector<double> firstClipOnsets(PulseServer& server, int runs) {
+    std::vector<double> onsets;
+    const double lead = clipLead(ClipId::FiveSecondTone);
+    for (int i = 0; i < runs; ++i) {
+        server.catchUp(50ms);
+        const std::size_t mark = server.frameCount();
+        QProcess child;
+        const auto asked = first_clip::startChild(child, ClipId::FiveSecondTone, 1000);
+        child.waitForFinished(10'000);
+        server.catchUp(100ms);
+        if (asked) {
+            if (const auto onset = toneOnset(server, mark, *asked, lead)) {
+                onsets.push_back(*onset);
+            }
+        }
+    }
+    return onsets;
+}
+
+// The server held (SIGSTOP) for `heldMs` from the request of one clip: the
+// clip's onset after the request, or nothing when it was never heard.
+std::optional<double> heldOnset(PulseServer& server, ClipId clip, bool firstOfProgram, int heldMs) {
+    // The tail of the row before must be in the recording before the mark:
+    // the frozen server would deliver it at the resume.
+    std::this_thread::sleep_for(300ms);
+    server.catchUp(300ms);
+    const std::size_t mark = server.frameCount();
+    server.pause();
+    QProcess child;
+    std::optional<PulseServer::Clock::time_point> asked;
+    if (firstOfProgram) {
+        asked = first_clip::startChild(child, clip, 0);
+    } else {
+        asked = PulseServer::Clock::now();
+        kestrava::playClip(clip);
+    }
+    if (!asked) {
+        server.resume();
+        return std::nullopt;
+    }
+    std::this_thread::sleep_until(*asked + std::chrono::milliseconds(heldMs));
+    server.resume();
+    if (firstOfProgram) {
+        child.waitForFinished(10'000);
+    } else {
+        waitUntilIdle();
+    }
+    server.catchUp(200ms);
+    return toneOnset(server, mark, *asked, clipLead(clip));
+}
+
 } // namespace
 
 int main() {
+    if (first_clip::runChild()) {
+        return 0;
+    }
     PulseServer server;
     if (!server.start()) {
         std::fprintf(stderr, "playback: could not start a private PulseAudio server\n");
@@ -159,33 +234,36 @@ int main() {
     }
     const Spread fresh = report("onset on a new connection", freshMs, "max <= 100 ms");
 
-    // The start deadline itself: a tone asked for while the server is
-    // frozen, resumed `age` ms later. Clips older than the deadline at the
-    // resume must stay silent; younger ones sound.
-    double oldestHeard = 0;
-    double youngestDropped = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        for (const int age : {150, 200, 250, 280, 320, 350, 400, 500}) {
-            server.catchUp(50ms);
-            const std::size_t mark = server.frameCount();
-            server.pause();
-            const auto called = PulseServer::Clock::now();
-            kestrava::playClip(ClipId::FiveSecondTone);
-            std::this_thread::sleep_until(called + std::chrono::milliseconds(age));
-            server.resume();
-            const double resumedAt = Ms(PulseServer::Clock::now() - called).count();
-            waitUntilIdle();
-            server.catchUp(200ms);
-            if (toneOnset(server, mark, called, lead)) {
-                oldestHeard = std::max(oldestHeard, resumedAt);
-            } else {
-                youngestDropped = std::min(youngestDropped, resumedAt);
+    const auto firstMs = firstClipOnsets(server, 8);
+    if (firstMs.empty()) {
+        std::fprintf(stderr, "playback: no first clip of a new program was heard\n");
+        return 1;
+    }
+    const Spread first = report("onset of a new program's first clip", firstMs, "max <= 25 ms");
+
+    // The start deadlines: 2 s for an announcement, 300 ms for a tone.
+    std::printf("\nserver held from the request | clip                 | announcement     | "
+                "tone\n");
+    int asTheRuleSays = 0;
+    int rows = 0;
+    for (const bool firstOfProgram : {true, false}) {
+        for (const int held : {0, 250, 350, 1500, 2500}) {
+            std::printf("%26d ms | %-20s", held, firstOfProgram ? "first of the program" : "later");
+            for (const ClipId clip : {ClipId::StartFemale, ClipId::FiveSecondTone}) {
+                const auto onset = heldOnset(server, clip, firstOfProgram, held);
+                const bool due = held < (clip == ClipId::FiveSecondTone ? 300 : 2000);
+                asTheRuleSays += onset.has_value() == due ? 1 : 0;
+                ++rows;
+                if (onset) {
+                    std::printf(" | heard at %5.0f ms", *onset);
+                } else {
+                    std::printf(" | never heard     ");
+                }
             }
+            std::printf("\n");
         }
     }
-    std::printf("start deadline: heard when resumed up to %.1f ms after the request, "
-                "dropped from %.1f ms\n",
-                oldestHeard, youngestDropped);
+    std::printf("\n");
 
     std::vector<double> stopMs;
     for (int i = 0; i < stopRounds; ++i) {
@@ -239,10 +317,11 @@ int main() {
     row("onset at the server", onset, "median <= 10, max <= 25 ms",
         onset.median <= 10 && onset.max <= 25);
     row("onset on a new connection", fresh, "max <= 100 ms", fresh.max <= 100);
-    std::printf("@bench\tstart deadline 300 ms, frozen server\theard up to %.0f ms old at the "
-                "resume, none from %.0f ms\tnone heard older than 300 ms\t%s\n",
-                oldestHeard, youngestDropped,
-                oldestHeard > 0 && oldestHeard <= 300 ? "PASS" : "FAIL");
+    row("onset of a new program's first clip, 1 s after start-up", first, "max <= 25 ms",
+        first.max <= 25);
+    std::printf("@bench\tserver held 0-2500 ms: announcement heard up to 2 s, tone up to "
+                "300 ms\t%d of %d cases as the rule says\tall\t%s\n",
+                asTheRuleSays, rows, asTheRuleSays == rows ? "PASS" : "FAIL");
     row("stopAllClips, three live clips", stop, "max <= 10 ms", stop.max <= 10);
     std::printf("@bench\tRSS left by 200 overlapping plays\t%s kB (bursts 1/2/3)\t"
                 "<= 1024 kB after bursts 2, 3\t%s\n",

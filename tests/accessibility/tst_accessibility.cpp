@@ -55,6 +55,8 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
     ExamState m_state;
+    // The clips the main window asked for.
+    std::vector<ClipId> m_played;
     std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<AuditionWindow> m_audition;
 
@@ -71,8 +73,9 @@ private slots:
 
     void init() {
         m_state = ExamState{};
+        m_played.clear();
         m_main = std::make_unique<MainWindow>(
-            m_state, [](ClipId) {}, [](int) {}, [](bool) {});
+            m_state, [this](ClipId clip) { m_played.push_back(clip); }, [](int) {}, [](bool) {});
         m_main->onMainWindowCreated();
         m_main->showCentred();
         m_audition = std::make_unique<AuditionWindow>(nullptr, [](ClipId) {});
@@ -168,10 +171,14 @@ private slots:
         QVERIFY(female->state().checkable && male->state().checkable);
         QVERIFY(female->state().checked);
         QVERIFY(!male->state().checked);
-        // Pressed by assistive technology as by a click: the choice moves.
+        // Pressed by assistive technology as by a click: the choice moves,
+        // and the male announcer's sample plays. The radio button checks
+        // itself, so only the sample shows that the choice was handled.
         QVERIFY(male->actionInterface() != nullptr);
         male->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(male->state().checked);
+        QVERIFY(!female->state().checked);
+        QCOMPARE(m_played, std::vector<ClipId>{ClipId::MaleSelected});
     }
 
     // The countdown is what changes during an exam; a screen reader hears

@@ -1,6 +1,9 @@
 #include "AllocationFaults.h"
 
+#include <atomic>
+#include <cstring>
 #include <dlfcn.h>
+#include <sys/prctl.h>
 
 namespace allocation_faults {
 
@@ -12,6 +15,25 @@ enum class Fault { None, Next, AfterSize, Every };
 thread_local Fault armed = Fault::None;
 thread_local std::size_t armedSize = 0;
 thread_local std::size_t firstFailed = 0;
+
+// The fault armed for a thread by its name. The name is read with prctl,
+// which allocates nothing.
+char armedThread[16] = {};
+std::atomic<bool> threadArmed{false};
+std::atomic<std::size_t> threadFailed{0};
+
+bool failsOnThisThread(std::size_t bytes) {
+    if (!threadArmed.load(std::memory_order_acquire)) {
+        return false;
+    }
+    char name[16] = {};
+    ::prctl(PR_GET_NAME, name);
+    if (std::strcmp(name, armedThread) != 0 || !threadArmed.exchange(false)) {
+        return false;
+    }
+    threadFailed = bytes;
+    return true;
+}
 
 } // namespace
 
@@ -28,8 +50,21 @@ void failEvery() {
     armed = Fault::Every;
 }
 
+void failNextOnThread(const char* name) {
+    std::strncpy(armedThread, name, sizeof armedThread - 1);
+    threadArmed.store(true, std::memory_order_release);
+}
+
+void forgetFailures() {
+    firstFailed = 0;
+}
+
 std::size_t firstFailedSize() {
     return firstFailed;
+}
+
+std::size_t failedSizeOnThread() {
+    return threadFailed;
 }
 
 } // namespace allocation_faults
@@ -52,7 +87,7 @@ extern "C" __attribute__((no_sanitize("address", "undefined"))) void* malloc(std
         real = reinterpret_cast<Malloc>(dlsym(RTLD_NEXT, "malloc"));
         resolving = false;
     }
-    bool fail = false;
+    bool fail = failsOnThisThread(bytes);
     switch (armed) {
     case Fault::None:
         break;

@@ -16,7 +16,16 @@ void failAfterOneOf(std::size_t bytes);
 // Every request on this thread fails from now on.
 void failEvery();
 
+// The next request on the thread named `name` (at most 15 characters, the
+// kernel's limit) fails, whichever thread arms it.
+void failNextOnThread(const char* name);
+
+// Forgets the failures on this thread so far.
+void forgetFailures();
+
 // The size of the first request on this thread that has failed, 0 if none.
 std::size_t firstFailedSize();
+// The size of the request that failNextOnThread made fail, 0 if none yet.
+std::size_t failedSizeOnThread();
 
 } // namespace allocation_faults

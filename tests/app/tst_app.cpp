@@ -4,11 +4,14 @@
 #include "app/AllocationFailureMessage.h"
 #include "app/FatalError.h"
 #include "app/PlatformChoice.h"
+#include "app/PlayerFailureRelay.h"
 #include "app/ProgramApplication.h"
 #include "app/QtTranslation.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
+#include "audio/ClipQueue.h"
+#include "audio/PulsePlayer.h"
 #include "audio/WaveImage.h"
 #include "exam/NumberConversions.h"
 #include "tests/support/WhileModal.h"
@@ -20,6 +23,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace kestrava;
@@ -55,6 +60,31 @@ constexpr char fatalChildArgument[] = "--fatal-child";
 constexpr std::size_t hopelessRequest = std::numeric_limits<std::ptrdiff_t>::max();
 // The request that fails first when nothing can be allocated any more.
 constexpr std::size_t lastStraw = 4096;
+// A clip handed to a player that is already running costs one request
+// after the copy of its samples: the list node of its request, two links
+// and the request itself.
+constexpr std::size_t clipRequestNode = sizeof(ClipRequest) + 2 * sizeof(void*);
+// A request that fails on every tick of a timer behind the box.
+constexpr std::size_t tickRequest = 16;
+
+// Failures of later handlers that the box of the first one must outlive
+// before the child closes it.
+int failuresToOutlive = 0;
+int laterFailures = 0;
+
+// The process's virtual size, from the kernel.
+std::size_t virtualSizeKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            return line.mid(7).trimmed().split(' ').value(0).toULongLong();
+        }
+    }
+    return 0;
+}
 
 // What each child does inside its one handler, on the user-interface thread.
 void failInHandler(const QString& trigger) {
@@ -64,12 +94,67 @@ void failInHandler(const QString& trigger) {
         volatile std::size_t bytes = hopelessRequest;
         kept = new char[bytes];
         delete[] kept;
-    } else if (trigger == QLatin1String("clip player start")) {
-        // The player copies the clip's samples first; the request after that
-        // copy is its own bookkeeping for the playback it starts.
+    } else if (trigger == QLatin1String("clip to a running player")) {
+        // The player is made by the first clip; the second one's request
+        // after the copy of its samples is its own hand-over to the player.
         const ClipId clip = ClipId::FiveSecondTone;
+        playClip(clip);
         allocation_faults::failAfterOneOf(parseWaveImage(clipImage(clip))->samples.size());
         std::printf("playClip returned %d\n", int(playClip(clip)));
+    } else if (trigger == QLatin1String("clip on the player thread")) {
+        // The player thread's first request for the clip is its record of
+        // the playback, made inside a libpulse callback. Its attempt to
+        // connect at start-up has failed by then.
+        QTest::qWait(300);
+        allocation_faults::failNextOnThread(PulsePlayer::threadName);
+        playClip(ClipId::StartFemale);
+        // The failure arrives through the event loop.
+        QTest::qWait(5000);
+    } else if (trigger == QLatin1String("later failures behind the box")) {
+        // A countdown whose every tick fails, behind the box of the first
+        // failure.
+        auto* tick = new QTimer(QCoreApplication::instance());
+        QObject::connect(tick, &QTimer::timeout, [] {
+            ++laterFailures;
+            allocation_faults::failNext();
+            static char* volatile kept = nullptr;
+            kept = new char[tickRequest];
+            delete[] kept;
+        });
+        tick->start(20);
+        failuresToOutlive = 5;
+        failInHandler(QStringLiteral("beyond the address space"));
+    } else if (trigger.startsWith(QLatin1String("address space left "))) {
+        // The address space is capped a little above what the process uses
+        // and filled in blocks until a block fails; then `left` KiB of them
+        // are given back, and a request beyond reach fails. What the box
+        // can be built from is what was left, and the reserve set aside at
+        // start-up.
+        const std::size_t left = trigger.section(QLatin1Char(' '), 3, 3).toULongLong() * 1024;
+        // As in the program, a window with Chinese text is up by then, so
+        // the fonts have been loaded.
+        auto* window = new QPushButton(QStringLiteral("开始考试"));
+        window->show();
+        QTest::qWaitForWindowExposed(window);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(virtualSizeKiB() + 64 * 1024) * 1024;
+        ::setrlimit(RLIMIT_AS, &limit);
+        constexpr std::size_t block = 16 * 1024;
+        static std::vector<char*>* blocks = new std::vector<char*>;
+        blocks->reserve(1 << 16);
+        try {
+            while (blocks->size() < blocks->capacity()) {
+                blocks->push_back(new char[block]);
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        allocation_faults::forgetFailures();
+        for (std::size_t given = 0; given < left && !blocks->empty(); given += block) {
+            delete[] blocks->back();
+            blocks->pop_back();
+        }
+        failInHandler(QStringLiteral("beyond the address space"));
     } else if (trigger == QLatin1String("joinTexts")) {
         allocation_faults::failNext();
         const std::u16string caption = joinTexts({u"考试总时间：", u"600", u"秒"});
@@ -113,12 +198,17 @@ void failInHandler(const QString& trigger) {
 int fatalChild(int argc, char* argv[]) {
     ProgramApplication application(argc, argv);
     prepareFatalErrorReport();
+    startClipPlayerWithFailureRelay();
     registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            std::printf("%zu\n%s\n%d\n%s", allocation_faults::firstFailedSize(),
-                        qPrintable(box->windowTitle()), int(box->icon()), qPrintable(box->text()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && laterFailures >= failuresToOutlive) {
+            const std::size_t failed = allocation_faults::firstFailedSize() != 0
+                                           ? allocation_faults::firstFailedSize()
+                                           : allocation_faults::failedSizeOnThread();
+            std::printf("%zu\n%s\n%d\n%s", failed, qPrintable(box->windowTitle()), int(box->icon()),
+                        qPrintable(box->text()));
             std::fflush(stdout);
             QTest::keyClick(box->windowHandle(), Qt::Key_Return);
         }
@@ -145,6 +235,9 @@ struct FatalChild {
 FatalChild runFatalChild(const QString& trigger) {
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // No sound server: the player's requests are its own, not those of a
+    // connection.
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
     // Under AddressSanitizer the request must fail the way malloc fails. No
     // leak check: the failure unwinds through Qt's event delivery, whose
     // frames release nothing on the way, and the process then ends on
@@ -228,17 +321,40 @@ private slots:
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<bool>("sizeKnown");
         QTest::addColumn<bool>("boxShown");
+        // The size of the request that must fail, 0 where any size will do.
+        QTest::addColumn<std::size_t>("failingSize");
         QTest::newRow("operator new beyond the address space")
-            << QStringLiteral("beyond the address space") << true << true;
-        QTest::newRow("clip player start on the UI thread")
-            << QStringLiteral("clip player start") << true << true;
-        QTest::newRow("QString, size unknown") << QStringLiteral("QString") << false << true;
-        QTest::newRow("the box itself") << QStringLiteral("box cannot be built") << true << false;
+            << QStringLiteral("beyond the address space") << true << true << hopelessRequest;
+        QTest::newRow("clip handed to the running player on the UI thread")
+            << QStringLiteral("clip to a running player") << true << true << clipRequestNode;
+        QTest::newRow("clip taken on the player thread")
+            << QStringLiteral("clip on the player thread") << true << true << std::size_t(0);
+        QTest::newRow("later failures while the box is up")
+            << QStringLiteral("later failures behind the box") << true << true << hopelessRequest;
+        QTest::newRow("QString, size unknown")
+            << QStringLiteral("QString") << false << true << std::size_t(0);
+        QTest::newRow("the box itself")
+            << QStringLiteral("box cannot be built") << true << false << lastStraw;
+        // The reserve set aside for the box is what lets it be built with
+        // little or nothing left: without it the rows of 0 and 64 KiB end
+        // in a crash inside the toolkit, with neither box nor text.
+        for (const int left : {0, 64, 256, 1024, 16384}) {
+            QTest::addRow("address space used up, %d KiB left", left)
+                << QStringLiteral("address space left %1").arg(left) << true << true
+                << hopelessRequest;
+        }
     }
     void failedAllocationIsFatal() {
         QFETCH(QString, trigger);
         QFETCH(bool, sizeKnown);
         QFETCH(bool, boxShown);
+        QFETCH(std::size_t, failingSize);
+#if defined(__SANITIZE_ADDRESS__)
+        if (trigger.startsWith(QLatin1String("address space left "))) {
+            QSKIP("AddressSanitizer maps its shadow memory as it goes; a cap on the address space "
+                  "would test the sanitizer, not the program");
+        }
+#endif
         const FatalChild child = runFatalChild(trigger);
         const QString& output = child.output;
         const QString& errors = child.errors;
@@ -252,6 +368,9 @@ private slots:
             QVERIFY2(sizeEnd > 0, qPrintable(output));
             const std::size_t failedSize = output.first(sizeEnd).toULongLong();
             QVERIFY(failedSize > 0);
+            if (failingSize != 0) {
+                QCOMPARE(failedSize, failingSize);
+            }
             const AllocationFailureMessage message(sizeKnown ? std::optional(failedSize)
                                                              : std::nullopt);
             const QString expected = output.first(sizeEnd + 1) +

@@ -3,12 +3,16 @@
 // gnome-session and logind that record every hold taken and how it ended.
 #include "tests/e2e/Desktop.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <ctime>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace kestrava::e2e;
 
@@ -55,6 +59,38 @@ public:
 private:
     QProcess m_process;
     QString m_address;
+};
+
+// A bus that takes every connection and never says a word: a client's
+// connect succeeds and its greeting waits for an answer that never comes.
+class SilentBus {
+public:
+    explicit SilentBus(const QString& path) : m_path(path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (std::size_t(encoded.size()) >= sizeof address.sun_path) {
+            return;
+        }
+        std::copy(encoded.begin(), encoded.end(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 &&
+            (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+             ::listen(m_fd, 16) != 0)) {
+            ::close(std::exchange(m_fd, -1));
+        }
+    }
+    ~SilentBus() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    bool listening() const { return m_fd >= 0; }
+    QString address() const { return QStringLiteral("unix:path=") + m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
 };
 
 // The stand-in services and what they have recorded, without the times.
@@ -331,6 +367,26 @@ private slots:
         }
         QTRY_COMPARE_WITH_TIMEOUT(servicesOf(services.releases()), servicesOf(services.takes()),
                                   busTimeoutMs);
+    }
+
+    // The exam asks for the buses at its start, and their connections are
+    // made on a thread of their own. A system bus that accepts and never
+    // answers holds that thread; Esc still ends the program at once.
+    void exitDoesNotWaitForASilentBus() {
+        SilentBus bus(m_runtime->filePath(QStringLiteral("silent-bus")));
+        QVERIFY(bus.listening());
+        QProcessEnvironment silent = environment(true);
+        silent.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+        Program program(silent);
+        QVERIFY(!program.window().isEmpty());
+        desktop::pressKeys({QStringLiteral("shift+Tab"), QStringLiteral("space")});
+        QTest::qWait(1000);
+        QVERIFY(program.running());
+        QElapsedTimer exiting;
+        exiting.start();
+        desktop::pressKeys({QStringLiteral("Escape")});
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(exiting.elapsed() < 1000, qPrintable(QString::number(exiting.elapsed())));
     }
 
     void withoutBusOrServicesTheExamRunsSilently_data() {
