@@ -1,6 +1,5 @@
 #include "AllocationFaults.h"
 
-#include <atomic>
 #include <cstring>
 #include <dlfcn.h>
 #include <sys/prctl.h>
@@ -18,20 +17,26 @@ thread_local std::size_t firstFailed = 0;
 
 // The fault armed for a thread by its name. The name is read with prctl,
 // which allocates nothing.
+// Plain values behind the atomic built-ins: malloc reads them before
+// AddressSanitizer is set up, and std::atomic's members are instrumented
+// functions in an unoptimised build.
 char armedThread[16] = {};
-std::atomic<bool> threadArmed{false};
-std::atomic<std::size_t> threadFailed{0};
+bool threadArmed = false;
+std::size_t threadFailed = 0;
 
-bool failsOnThisThread(std::size_t bytes) {
-    if (!threadArmed.load(std::memory_order_acquire)) {
+// Called by malloc, also before AddressSanitizer is set up: not
+// instrumented, since its buffer on the stack would need the shadow memory.
+__attribute__((no_sanitize("address", "undefined"))) bool failsOnThisThread(std::size_t bytes) {
+    if (!__atomic_load_n(&threadArmed, __ATOMIC_ACQUIRE)) {
         return false;
     }
     char name[16] = {};
     ::prctl(PR_GET_NAME, name);
-    if (std::strcmp(name, armedThread) != 0 || !threadArmed.exchange(false)) {
+    if (std::strcmp(name, armedThread) != 0 ||
+        !__atomic_exchange_n(&threadArmed, false, __ATOMIC_ACQ_REL)) {
         return false;
     }
-    threadFailed = bytes;
+    __atomic_store_n(&threadFailed, bytes, __ATOMIC_RELEASE);
     return true;
 }
 
@@ -52,7 +57,7 @@ void failEvery() {
 
 void failNextOnThread(const char* name) {
     std::strncpy(armedThread, name, sizeof armedThread - 1);
-    threadArmed.store(true, std::memory_order_release);
+    __atomic_store_n(&threadArmed, true, __ATOMIC_RELEASE);
 }
 
 void forgetFailures() {
@@ -64,7 +69,7 @@ std::size_t firstFailedSize() {
 }
 
 std::size_t failedSizeOnThread() {
-    return threadFailed;
+    return __atomic_load_n(&threadFailed, __ATOMIC_ACQUIRE);
 }
 
 } // namespace allocation_faults
