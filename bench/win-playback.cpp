@@ -4,8 +4,8 @@
 // tests/windows/with-wine.sh.
 //   win-playback          caller cost, onset, gaps, tick and its CPU
 //   win-playback --long   tick lateness over a ten-minute exam
-#include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
+#include "bench/HeardClips.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
@@ -26,53 +26,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int loudLevel = 328;
-
-struct Spread {
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
+using heard::clipLoudMs;
+using heard::loudSpan;
+using heard::Spread;
+using heard::spreadOf;
 
 void row(const char* what, const QString& figure, const char* target, bool met) {
     std::printf("@bench\t%s\t%s\t%s\t%s\n", what, qPrintable(figure), target,
                 met ? "ok" : "MISSED");
     std::fflush(stdout);
-}
-
-// First and last loud frame of interleaved stereo.
-std::optional<std::pair<std::size_t, std::size_t>> loudSpan(const std::vector<std::int16_t>& s) {
-    std::optional<std::pair<std::size_t, std::size_t>> span;
-    for (std::size_t frame = 0; frame * 2 + 1 < s.size(); ++frame) {
-        if (std::max(std::abs(int(s[frame * 2])), std::abs(int(s[frame * 2 + 1]))) > loudLevel) {
-            if (!span) {
-                span = {frame, frame};
-            }
-            span->second = frame;
-        }
-    }
-    return span;
-}
-
-double clipLoudMs(ClipId clip) {
-    const auto image = kestrava::clipImage(clip);
-    const int channels = std::to_integer<int>(image[22]);
-    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
-    std::vector<std::int16_t> samples((image.size() - 44) / 2);
-    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) > loudLevel) {
-            first = std::min(first, i / channels);
-            last = i / channels;
-        }
-    }
-    return 1000.0 * double(last - first) / rate;
 }
 
 int playback(PulseServer& server) {

@@ -25,8 +25,7 @@ bool PlayerProbe::start(const QByteArray& pulseServer, const QString& dllOverrid
     }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral("wine"),
-                   {windowsBuildFile(QStringLiteral("probes/player-probe.exe"))});
+    process_.start(QStringLiteral("wine"), {windowsBuildFile(program_)});
     return process_.waitForStarted(startTimeoutMs) && ask("live", startTimeoutMs) == "live 0";
 }
 

@@ -6,16 +6,21 @@
 #include <QProcess>
 #include <QString>
 #include <chrono>
+#include <utility>
 
 namespace kestrava::test {
 
 // build-windows/probes/player-probe.exe under Wine, driven one command at a
 // time through its standard input, for the tests and benchmarks of the
-// Windows clip player. Run inside tests/windows/with-wine.sh.
+// Windows clip player. Run inside tests/windows/with-wine.sh. The probes of
+// the other audio interfaces (windows/probes/api/) speak the same commands.
 class PlayerProbe {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // `program` is the probe's path inside build-windows/.
+    explicit PlayerProbe(QString program = QStringLiteral("probes/player-probe.exe"))
+        : program_(std::move(program)) {}
     ~PlayerProbe() { kill(); }
 
     // Starts the probe with its sound going to `pulseServer` and waits until
@@ -41,6 +46,7 @@ public:
     void kill();
 
 private:
+    QString program_;
     QProcess process_;
     Clock::time_point sent_;
     double lastPlayMicroseconds_ = -1;

@@ -1,0 +1,196 @@
+// The three Windows audio interfaces side by side under Wine (not on
+// Windows), each sounding the program's clips through its probe in
+// build-windows/probes/ and heard at a private PulseAudio whose sink is
+// recorded: waveOut (player-probe, the program's player), WASAPI
+// (wasapi-probe) and XAudio2 (xaudio2-probe). Run by bench/win-api-compare.sh.
+//   win-api-compare [PLAYS]   caller cost, onset and gaps of each, PLAYS
+//                             clips heard each (100 unless given)
+//   win-api-compare --devices what each does when the server's default sink
+//                             changes and when that sink goes away
+#include "audio/ClipId.h"
+#include "bench/HeardClips.h"
+#include "tests/support/PulseServer.h"
+#include "tests/windows/support/PlayerProbe.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using kestrava::ClipId;
+using kestrava::test::PlayerProbe;
+using kestrava::test::PulseServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Api {
+    const char* name;
+    const char* probe;
+};
+
+constexpr Api apis[] = {
+    {"waveOut", "probes/player-probe.exe"},
+    {"WASAPI", "probes/wasapi-probe.exe"},
+    {"XAudio2", "probes/xaudio2-probe.exe"},
+};
+
+QString spread(const heard::Spread& s, int decimals) {
+    return QStringLiteral("%1 / %2").arg(s.median, 0, 'f', decimals).arg(s.max, 0, 'f', decimals);
+}
+
+// The caller's cost of 200 starts, then `plays` clips heard one at a time:
+// request to first sample, and the clip's loud span as heard minus its own
+// (a gap inside stretches it).
+bool measure(PulseServer& server, const Api& api, int plays) {
+    PlayerProbe probe{QString::fromLatin1(api.probe)};
+    if (!probe.start(server.address())) {
+        std::printf("%-8s did not start\n", api.name);
+        return false;
+    }
+    std::vector<double> costs;
+    for (int i = 0; i < 200; ++i) {
+        probe.play(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
+        costs.push_back(probe.lastPlayMicroseconds() / 1000.0);
+        std::this_thread::sleep_for(40ms);
+    }
+    probe.waitUntilIdle(10s);
+
+    std::vector<double> onsets;
+    std::vector<double> stretches;
+    for (int i = 0; i < plays; ++i) {
+        const ClipId clip = i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::StartFemale;
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(clip);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        const auto span = heard::loudSpan(server.samples(mark, server.frameCount()));
+        if (!span) {
+            continue;
+        }
+        onsets.push_back(std::chrono::duration<double, std::milli>(
+                             server.timeOfFrame(mark + span->first) - asked)
+                             .count());
+        stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
+                            heard::clipLoudMs(clip));
+    }
+    std::printf("%-8s | %-15s | %-15s | %-15s | %d of %d\n", api.name,
+                qPrintable(spread(heard::spreadOf(onsets), 1)),
+                qPrintable(spread(heard::spreadOf(stretches), 1)),
+                qPrintable(spread(heard::spreadOf(costs), 3)), int(onsets.size()), plays);
+    std::fflush(stdout);
+    return probe.quit() == 0;
+}
+
+// pactl against the private server; its standard output.
+QByteArray pactl(PulseServer& server, const QStringList& arguments) {
+    QProcess process;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral("pactl"), arguments);
+    process.waitForFinished(10'000);
+    return process.readAllStandardOutput().trimmed();
+}
+
+// The sinks that have a playing stream now, by name.
+QByteArray sinksPlaying(PulseServer& server) {
+    QMap<QByteArray, QByteArray> names;
+    for (const QByteArray& line : pactl(server, {"list", "short", "sinks"}).split('\n')) {
+        const auto words = line.split('\t');
+        if (words.size() > 1) {
+            names[words[0]] = words[1];
+        }
+    }
+    QByteArrayList playing;
+    for (const QByteArray& line : pactl(server, {"list", "short", "sink-inputs"}).split('\n')) {
+        const auto words = line.split('\t');
+        if (words.size() > 1 && !playing.contains(names.value(words[1], words[1]))) {
+            playing.append(names.value(words[1], words[1]));
+        }
+    }
+    return playing.isEmpty() ? QByteArray("none") : playing.join(',');
+}
+
+// Plays `clip` and tells where it went: the sinks with a stream while it
+// plays, and whether the recorded sink heard it.
+QByteArray playAndLocate(PulseServer& server, PlayerProbe& probe, ClipId clip) {
+    server.catchUp(20ms);
+    const std::size_t mark = server.frameCount();
+    if (!probe.play(clip)) {
+        return "play failed";
+    }
+    std::this_thread::sleep_for(150ms);
+    const QByteArray sinks = sinksPlaying(server);
+    probe.waitUntilIdle();
+    server.catchUp(100ms);
+    const bool heard = heard::loudSpan(server.samples(mark, server.frameCount())).has_value();
+    return "streams on " + sinks +
+           (heard ? ", heard on kestrava_null" : ", not heard on kestrava_null");
+}
+
+bool devices(PulseServer& server, const Api& api) {
+    const QByteArray module = pactl(
+        server, {"load-module", "module-null-sink", "sink_name=kestrava_second", "rate=44100"});
+    PlayerProbe probe{QString::fromLatin1(api.probe)};
+    if (!probe.start(server.address())) {
+        std::printf("%s did not start\n", api.name);
+        return false;
+    }
+    std::printf("%s\n", api.name);
+    std::printf("  default kestrava_null:            %s\n",
+                playAndLocate(server, probe, ClipId::FiveSecondTone).constData());
+    pactl(server, {"set-default-sink", "kestrava_second"});
+    std::this_thread::sleep_for(1500ms);
+    std::printf("  default set to kestrava_second:   %s; %s\n",
+                playAndLocate(server, probe, ClipId::FiveSecondTone).constData(),
+                probe.ask("events").constData());
+    pactl(server, {"set-default-sink", "kestrava_null"});
+    std::this_thread::sleep_for(1500ms);
+    std::printf("  default back to kestrava_null:    %s; %s\n",
+                playAndLocate(server, probe, ClipId::FiveSecondTone).constData(),
+                probe.ask("events").constData());
+    // The sink the streams are on goes away in the middle of a clip.
+    pactl(server, {"set-default-sink", "kestrava_second"});
+    std::this_thread::sleep_for(1500ms);
+    probe.play(ClipId::StartFemale);
+    std::this_thread::sleep_for(200ms);
+    pactl(server, {"unload-module", QString::fromLatin1(module)});
+    std::this_thread::sleep_for(1500ms);
+    const bool idle = probe.waitUntilIdle(5s);
+    std::printf("  kestrava_second removed mid-clip: clip %s; %s; next clip: %s\n",
+                idle ? "ended" : "still live after 5 s", probe.ask("events").constData(),
+                playAndLocate(server, probe, ClipId::FiveSecondTone).constData());
+    std::fflush(stdout);
+    return probe.quit() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    PulseServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the private PulseAudio server did not start\n");
+        return 1;
+    }
+    bool ok = true;
+    if (argc > 1 && std::strcmp(argv[1], "--devices") == 0) {
+        for (const Api& api : apis) {
+            ok = devices(server, api) && ok;
+        }
+        return ok ? 0 : 1;
+    }
+    const int plays = argc > 1 ? std::atoi(argv[1]) : 100;
+    std::printf("%-8s | %-15s | %-15s | %-15s | %s\n", "API", "onset med/max ms", "gaps med/max ms",
+                "call med/max ms", "heard");
+    for (const Api& api : apis) {
+        ok = measure(server, api, plays) && ok;
+    }
+    return ok ? 0 : 1;
+}
