@@ -125,10 +125,10 @@ QByteArray playAndLocate(PulseServer& server, PlayerProbe& probe, ClipId clip) {
     if (!probe.play(clip)) {
         return "play failed";
     }
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(300ms);
     const QByteArray sinks = sinksPlaying(server);
     probe.waitUntilIdle();
-    server.catchUp(100ms);
+    server.catchUp(300ms);
     const bool heard = heard::loudSpan(server.samples(mark, server.frameCount())).has_value();
     return "streams on " + sinks +
            (heard ? ", heard on kestrava_null" : ", not heard on kestrava_null");
@@ -137,6 +137,12 @@ QByteArray playAndLocate(PulseServer& server, PlayerProbe& probe, ClipId clip) {
 bool devices(PulseServer& server, const Api& api) {
     const QByteArray module = pactl(
         server, {"load-module", "module-null-sink", "sink_name=kestrava_second", "rate=44100"});
+    // The server makes a sink that was once chosen the default again when it
+    // comes back. Without a default source of its own, the server's default
+    // source is the default sink's monitor, and the recorder would follow it
+    // to the new sink.
+    pactl(server, {"set-default-sink", "kestrava_null"});
+    pactl(server, {"set-default-source", "kestrava_null.monitor"});
     PlayerProbe probe{QString::fromLatin1(api.probe)};
     if (!probe.start(server.address())) {
         std::printf("%s did not start\n", api.name);
@@ -144,16 +150,16 @@ bool devices(PulseServer& server, const Api& api) {
     }
     std::printf("%s\n", api.name);
     std::printf("  default kestrava_null:            %s\n",
-                playAndLocate(server, probe, ClipId::FiveSecondTone).constData());
+                playAndLocate(server, probe, ClipId::StartFemale).constData());
     pactl(server, {"set-default-sink", "kestrava_second"});
     std::this_thread::sleep_for(1500ms);
     std::printf("  default set to kestrava_second:   %s; %s\n",
-                playAndLocate(server, probe, ClipId::FiveSecondTone).constData(),
+                playAndLocate(server, probe, ClipId::StartFemale).constData(),
                 probe.ask("events").constData());
     pactl(server, {"set-default-sink", "kestrava_null"});
     std::this_thread::sleep_for(1500ms);
     std::printf("  default back to kestrava_null:    %s; %s\n",
-                playAndLocate(server, probe, ClipId::FiveSecondTone).constData(),
+                playAndLocate(server, probe, ClipId::StartFemale).constData(),
                 probe.ask("events").constData());
     // The sink the streams are on goes away in the middle of a clip.
     pactl(server, {"set-default-sink", "kestrava_second"});
@@ -165,7 +171,16 @@ bool devices(PulseServer& server, const Api& api) {
     const bool idle = probe.waitUntilIdle(5s);
     std::printf("  kestrava_second removed mid-clip: clip %s; %s; next clip: %s\n",
                 idle ? "ended" : "still live after 5 s", probe.ask("events").constData(),
-                playAndLocate(server, probe, ClipId::FiveSecondTone).constData());
+                playAndLocate(server, probe, ClipId::StartFemale).constData());
+    // The whole server goes away and comes back.
+    server.stop();
+    probe.play(ClipId::StartFemale);
+    std::this_thread::sleep_for(1s);
+    const bool started = server.start();
+    std::this_thread::sleep_for(1s);
+    std::printf("  server restarted:                 %s; %s; next clip: %s\n",
+                started ? "back" : "did not start", probe.ask("events").constData(),
+                playAndLocate(server, probe, ClipId::StartFemale).constData());
     std::fflush(stdout);
     return probe.quit() == 0;
 }
