@@ -203,6 +203,12 @@ private:
             return;
         }
         mix_.assign(std::size_t(bufferFrames_) * channels_, 0.0f);
+        // A full buffer would put a new clip behind all of it (30 ms under
+        // Wine); two periods ahead is enough to ride out one late wake-up.
+        REFERENCE_TIME period = 0;
+        client_->GetDevicePeriod(&period, nullptr);
+        const auto twoPeriods = static_cast<UINT32>(2.0 * double(period) * rate_ / 1e7);
+        leadFrames_ = twoPeriods > 0 ? std::min(bufferFrames_, twoPeriods) : bufferFrames_;
     }
 
     void close() {
@@ -217,7 +223,7 @@ private:
         }
     }
 
-    // Tops the output up to a full buffer with the sum of the live clips.
+    // Tops the output up to its lead with the sum of the live clips.
     void fill() {
         if (client_ == nullptr) {
             // No device: the clips end unheard.
@@ -228,7 +234,7 @@ private:
         UINT32 padding = 0;
         BYTE* data = nullptr;
         HRESULT result = client_->GetCurrentPadding(&padding);
-        const UINT32 frames = bufferFrames_ - padding;
+        const UINT32 frames = padding < leadFrames_ ? leadFrames_ - padding : 0;
         if (SUCCEEDED(result) && frames > 0) {
             result = render_->GetBuffer(frames, &data);
         }
@@ -291,6 +297,7 @@ private:
     IAudioClient* client_ = nullptr;
     IAudioRenderClient* render_ = nullptr;
     UINT32 bufferFrames_ = 0;
+    UINT32 leadFrames_ = 0;
     std::size_t channels_ = 2;
     double rate_ = 48'000;
     bool floatOutput_ = true;
