@@ -125,13 +125,26 @@ QByteArray playAndLocate(PulseServer& server, PlayerProbe& probe, ClipId clip) {
     if (!probe.play(clip)) {
         return "play failed";
     }
-    std::this_thread::sleep_for(300ms);
-    const QByteArray sinks = sinksPlaying(server);
+    // A stream may take a moment to appear: look a few times while the clip
+    // plays.
+    QByteArray sinks = "none";
+    for (int look = 0; look < 4 && sinks == "none"; ++look) {
+        std::this_thread::sleep_for(100ms);
+        sinks = sinksPlaying(server);
+    }
     probe.waitUntilIdle();
     server.catchUp(300ms);
     const bool heard = heard::loudSpan(server.samples(mark, server.frameCount())).has_value();
     return "streams on " + sinks +
            (heard ? ", heard on kestrava_null" : ", not heard on kestrava_null");
+}
+
+// The device signals the probe has seen; player-probe has none to report.
+QByteArray signalsOf(PlayerProbe& probe) {
+    const QByteArray answer = probe.ask("events");
+    return answer.startsWith("events ")
+               ? "signals (default changes, device errors) " + answer.mid(7)
+               : QByteArray("no signals asked");
 }
 
 bool devices(PulseServer& server, const Api& api) {
@@ -155,12 +168,12 @@ bool devices(PulseServer& server, const Api& api) {
     std::this_thread::sleep_for(1500ms);
     std::printf("  default set to kestrava_second:   %s; %s\n",
                 playAndLocate(server, probe, ClipId::StartFemale).constData(),
-                probe.ask("events").constData());
+                signalsOf(probe).constData());
     pactl(server, {"set-default-sink", "kestrava_null"});
     std::this_thread::sleep_for(1500ms);
     std::printf("  default back to kestrava_null:    %s; %s\n",
                 playAndLocate(server, probe, ClipId::StartFemale).constData(),
-                probe.ask("events").constData());
+                signalsOf(probe).constData());
     // The sink the streams are on goes away in the middle of a clip.
     pactl(server, {"set-default-sink", "kestrava_second"});
     std::this_thread::sleep_for(1500ms);
@@ -170,7 +183,7 @@ bool devices(PulseServer& server, const Api& api) {
     std::this_thread::sleep_for(1500ms);
     const bool idle = probe.waitUntilIdle(5s);
     std::printf("  kestrava_second removed mid-clip: clip %s; %s; next clip: %s\n",
-                idle ? "ended" : "still live after 5 s", probe.ask("events").constData(),
+                idle ? "ended" : "still live after 5 s", signalsOf(probe).constData(),
                 playAndLocate(server, probe, ClipId::StartFemale).constData());
     // The whole server goes away and comes back.
     server.stop();
@@ -179,7 +192,7 @@ bool devices(PulseServer& server, const Api& api) {
     const bool started = server.start();
     std::this_thread::sleep_for(1s);
     std::printf("  server restarted:                 %s; %s; next clip: %s\n",
-                started ? "back" : "did not start", probe.ask("events").constData(),
+                started ? "back" : "did not start", signalsOf(probe).constData(),
                 playAndLocate(server, probe, ClipId::StartFemale).constData());
     std::fflush(stdout);
     return probe.quit() == 0;

@@ -310,6 +310,14 @@ private:
 } // namespace
 
 int wmain() {
-    WasapiPlayer player;
-    return probe::runCommands(player);
+    // The process's COM apartment outlives the player, whose members
+    // unregister from the device enumerator as they go.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    int status = 0;
+    {
+        WasapiPlayer player;
+        status = probe::runCommands(player);
+    }
+    CoUninitialize();
+    return status;
 }

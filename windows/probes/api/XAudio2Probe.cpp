@@ -47,7 +47,6 @@ public:
 class XAudio2Player {
 public:
     XAudio2Player() {
-        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         watch_.watch();
         if (FAILED(XAudio2Create(&engine_, 0, XAUDIO2_DEFAULT_PROCESSOR))) {
             engine_ = nullptr;
@@ -66,7 +65,6 @@ public:
         if (engine_ != nullptr) {
             engine_->Release();
         }
-        CoUninitialize();
     }
 
     // Everything on the caller: XAudio2's calls queue work for the engine's
@@ -143,6 +141,14 @@ private:
 } // namespace
 
 int wmain() {
-    XAudio2Player player;
-    return probe::runCommands(player);
+    // The process's COM apartment outlives the player, whose members
+    // unregister from the device enumerator as they go.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    int status = 0;
+    {
+        XAudio2Player player;
+        status = probe::runCommands(player);
+    }
+    CoUninitialize();
+    return status;
 }
