@@ -5,8 +5,9 @@
 // (wasapi-probe) and XAudio2 (xaudio2-probe). Run by bench/win-api-compare.sh.
 //   win-api-compare [PLAYS]   caller cost, onset and gaps of each, PLAYS
 //                             clips heard each (100 unless given)
-//   win-api-compare --devices what each does when the server's default sink
-//                             changes and when that sink goes away
+//   win-api-compare --devices what each does when the server is down at
+//                             start, when its default sink changes or goes
+//                             away, and when it restarts
 #include "audio/ClipId.h"
 #include "bench/HeardClips.h"
 #include "tests/support/PulseServer.h"
@@ -198,6 +199,29 @@ bool devices(PulseServer& server, const Api& api) {
     return probe.quit() == 0;
 }
 
+// The probe starts while the server is down, which then comes up.
+bool lateServer(PulseServer& server, const Api& api) {
+    server.stop();
+    PlayerProbe probe{QString::fromLatin1(api.probe)};
+    // Without a server Wine would fall back to ALSA for the whole process,
+    // as it would not on a machine with a sound card.
+    if (!probe.start(server.address(), QStringLiteral("winealsa.drv=d"))) {
+        std::printf("%s did not start without a server\n", api.name);
+        server.start();
+        return false;
+    }
+    const bool played = probe.play(ClipId::FiveSecondTone);
+    const bool ended = probe.waitUntilIdle(5s);
+    const bool started = server.start();
+    std::this_thread::sleep_for(1s);
+    std::printf("%s\n  no server at start:               clip %s%s; server %s; next clip: %s\n",
+                api.name, played ? "played" : "refused",
+                ended ? " and ended" : ", still live after 5 s", started ? "up" : "did not start",
+                playAndLocate(server, probe, ClipId::StartFemale).constData());
+    std::fflush(stdout);
+    return probe.quit() == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +234,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (argc > 1 && std::strcmp(argv[1], "--devices") == 0) {
         for (const Api& api : apis) {
+            ok = lateServer(server, api) && ok;
             ok = devices(server, api) && ok;
         }
         return ok ? 0 : 1;
