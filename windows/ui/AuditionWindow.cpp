@@ -1,10 +1,10 @@
 #include "windows/ui/AuditionWindow.h"
 
+#include "exam/TabCycle.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
-#include "windows/ui/TabCycle.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamStart.h"
+#include "exam/TabCycle.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/system/TickTimer.h"
 #include "windows/ui/AuditionWindow.h"
@@ -10,7 +11,6 @@
 #include "windows/ui/Fonts.h"
 #include "windows/ui/MainWindowControls.h"
 #include "windows/ui/Placement.h"
-#include "windows/ui/TabCycle.h"
 #include "windows/ui/TaskMessage.h"
 
 #include <algorithm>
