@@ -196,13 +196,15 @@ int tickToFirstSample(PulseServer& server, int count) {
     probe.write("run " + QByteArray::number(count) + "\n");
     std::optional<std::chrono::steady_clock::time_point> start;
     std::vector<std::chrono::steady_clock::time_point> dispatched;
+    double cpuMs = -1;
     while (const auto line = lineFrom(probe, 5'000)) {
         const QList<QByteArray> words = line->split(' ');
         if (words.size() == 2 && words[0] == "start") {
             start = placed(words[1]);
         } else if (words.size() == 3 && words[0] == "tick") {
             dispatched.push_back(placed(words[2]));
-        } else if (words[0] == "done") {
+        } else if (words.size() == 2 && words[0] == "done") {
+            cpuMs = words[1].toDouble();
             break;
         }
     }
@@ -263,6 +265,11 @@ int tickToFirstSample(PulseServer& server, int count) {
             .arg(std::max(before->withinMs, after->withinMs), 0, 'f', 2)
             .arg(driftMs, 0, 'f', 2),
         "median <= 10, max <= 25 ms", due.median <= 10 && due.max <= 25);
+    // The probe's run: the ticks and the one period it waits after them.
+    const double percent = 100.0 * cpuMs / (1000.0 * (count + 1));
+    row("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
+        QStringLiteral("%1 % of a core").arg(percent, 0, 'f', 2), "<= 0.5 %",
+        cpuMs >= 0 && percent <= 0.5);
     return 0;
 }
 

@@ -9,7 +9,9 @@
 //                dispatched, just before the tick's playClip: the tone, and
 //                the table-change announcement at every sixth tick. After the
 //                last tick it waits for the clips to end, stops the player
-//                and answers "done"; "clock" is answered again afterwards,
+//                and answers "done MILLISECONDS" with the processor time the
+//                whole probe used since the period was set (the start-up of
+//                Wine left out); "clock" is answered again afterwards,
 //                so that the benchmark can check that the counter kept pace
 //                with its clock.
 #include "audio/ClipId.h"
@@ -37,6 +39,19 @@ struct Probe {
 };
 
 Probe probe;
+
+// Kernel and user time of the whole probe, in milliseconds.
+double processorMs() {
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel;
+    FILETIME user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto units = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(units(kernel) + units(user)) / 10'000.0;
+}
 
 long long counter() {
     LARGE_INTEGER now;
@@ -106,6 +121,7 @@ int wmain() {
                                 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
 
     probe.timer = std::make_unique<TickTimer>(window, tickMessage);
+    const double processorAtStart = processorMs();
     const long long start = counter();
     probe.timer->setPeriod(periodMs);
     std::printf("start %lld\n", start);
@@ -118,7 +134,7 @@ int wmain() {
     }
     probe.timer.reset();
     stopAllClips();
-    std::printf("done\n");
+    std::printf("done %.1f\n", processorMs() - processorAtStart);
     std::fflush(stdout);
     answerClock();
     return 0;
