@@ -2,19 +2,23 @@
 // Windows): player-probe and tick-probe of build-windows/probes/, sound
 // heard at a private PulseAudio whose sink is recorded. Run inside
 // tests/windows/with-wine.sh.
-//   win-playback          caller cost, onset, gaps, tick and its CPU
+//   win-playback          caller cost, onset, gaps, tick to first sample,
+//                         tick and its CPU
 //   win-playback --long   tick lateness over a ten-minute exam
-#include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
+#include "bench/ClipLoudness.h"
+#include "bench/HeardClip.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -26,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int loudLevel = 328;
+using clip_loudness::loudLevel;
 
 struct Spread {
     double median = 0;
@@ -56,23 +60,6 @@ std::optional<std::pair<std::size_t, std::size_t>> loudSpan(const std::vector<st
         }
     }
     return span;
-}
-
-double clipLoudMs(ClipId clip) {
-    const auto image = kestrava::clipImage(clip);
-    const int channels = std::to_integer<int>(image[22]);
-    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
-    std::vector<std::int16_t> samples((image.size() - 44) / 2);
-    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) > loudLevel) {
-            first = std::min(first, i / channels);
-            last = i / channels;
-        }
-    }
-    return 1000.0 * double(last - first) / rate;
 }
 
 int playback(PulseServer& server) {
@@ -117,7 +104,7 @@ int playback(PulseServer& server) {
                              server.timeOfFrame(mark + span->first) - asked)
                              .count());
         stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
-                            clipLoudMs(clip));
+                            clip_loudness::of(clip).loudMs);
     }
     if (onsets.size() < 30) {
         row("Windows/Wine: clips heard", QStringLiteral("%1 of 30").arg(onsets.size()), "30",
@@ -136,6 +123,154 @@ int playback(PulseServer& server) {
             .arg(stretch.max, 0, 'f', 1),
         "0 ms", stretch.max <= 5);
     return probe.quit() == 0 ? 0 : 1;
+}
+
+// A line from the probe, or nothing once `timeoutMs` has passed.
+std::optional<QByteArray> lineFrom(QProcess& probe, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!probe.canReadLine()) {
+        if (std::chrono::steady_clock::now() > deadline || probe.state() == QProcess::NotRunning) {
+            return std::nullopt;
+        }
+        probe.waitForReadyRead(20);
+    }
+    return probe.readLine().trimmed();
+}
+
+// tick-clip-probe: the real tick and player, a clip at every tick. Each
+// tick's due time (the period set + k s) and its dispatch are placed on this
+// process's clock through the probe's performance counter, read in the
+// probe's answer to the quickest of several "clock" questions: the counter
+// is then placed within half that round trip.
+int tickToFirstSample(PulseServer& server, int count) {
+    QProcess probe;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("wine"),
+                {windowsBuildFile(QStringLiteral("probes/tick-clip-probe.exe"))});
+    struct Placement {
+        double frequency = 0;
+        double offsetSeconds = 0; // this clock minus the probe's counter
+        double withinMs = 0;      // half the quickest round trip
+    };
+    const auto place = [&probe](int firstTimeoutMs) -> std::optional<Placement> {
+        const auto seconds = [](std::chrono::steady_clock::time_point time) {
+            return std::chrono::duration<double>(time.time_since_epoch()).count();
+        };
+        Placement placement;
+        double roundTripMs = std::numeric_limits<double>::max();
+        for (int i = 0; i < 20; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            probe.write("clock\n");
+            const auto answer = lineFrom(probe, i == 0 ? firstTimeoutMs : 5'000);
+            const auto answered = std::chrono::steady_clock::now();
+            const QList<QByteArray> words = answer ? answer->split(' ') : QList<QByteArray>{};
+            if (words.size() != 3 || words[0] != "clock") {
+                return std::nullopt;
+            }
+            placement.frequency = words[2].toDouble();
+            const double took = std::chrono::duration<double, std::milli>(answered - asked).count();
+            if (took < roundTripMs) {
+                roundTripMs = took;
+                placement.offsetSeconds = (seconds(asked) + seconds(answered)) / 2 -
+                                          words[1].toDouble() / placement.frequency;
+            }
+        }
+        placement.withinMs = roundTripMs / 2;
+        return placement;
+    };
+    const auto before = place(60'000);
+    if (!before) {
+        std::fprintf(stderr, "tick-clip-probe did not tell its clock\n");
+        return 1;
+    }
+    const double frequency = before->frequency;
+    const double offsetSeconds = before->offsetSeconds;
+    const auto placed = [&](const QByteArray& counts) {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(counts.toDouble() / frequency + offsetSeconds)));
+    };
+    server.catchUp(20ms);
+    probe.write("run " + QByteArray::number(count) + "\n");
+    std::optional<std::chrono::steady_clock::time_point> start;
+    std::vector<std::chrono::steady_clock::time_point> dispatched;
+    double cpuMs = -1;
+    while (const auto line = lineFrom(probe, 5'000)) {
+        const QList<QByteArray> words = line->split(' ');
+        if (words.size() == 2 && words[0] == "start") {
+            start = placed(words[1]);
+        } else if (words.size() == 3 && words[0] == "tick") {
+            dispatched.push_back(placed(words[2]));
+        } else if (words.size() == 2 && words[0] == "done") {
+            cpuMs = words[1].toDouble();
+            break;
+        }
+    }
+    // The counter against this clock after the run: how far the placement
+    // drifted while the ticks ran.
+    const auto after = place(5'000);
+    probe.closeWriteChannel();
+    probe.waitForFinished(10'000);
+    if (!after) {
+        std::fprintf(stderr, "tick-clip-probe did not tell its clock after the run\n");
+        return 1;
+    }
+    const double driftMs = 1000.0 * (after->offsetSeconds - offsetSeconds);
+    if (!start || int(dispatched.size()) != count) {
+        std::fprintf(stderr, "tick-clip-probe gave %zu of %d ticks\n%s\n", dispatched.size(), count,
+                     probe.readAllStandardError().constData());
+        return 1;
+    }
+    server.catchUp(100ms);
+    std::vector<double> fromDue;
+    std::vector<double> fromDispatch;
+    for (int k = 1; k <= count; ++k) {
+        const auto due = *start + std::chrono::seconds(k);
+        const ClipId clip = k % 6 == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone;
+        float best = 0;
+        const auto found = heard_clip::find(server, clip, due - 20ms, 950ms, &best);
+        if (!found) {
+            std::printf("tick %d: clip %d not heard (best match %.2f)\n", k, int(clip),
+                        double(best));
+            continue;
+        }
+        const auto& dispatch = dispatched[std::size_t(k - 1)];
+        fromDue.push_back(
+            std::chrono::duration<double, std::milli>(found->firstSample - due).count());
+        fromDispatch.push_back(
+            std::chrono::duration<double, std::milli>(found->firstSample - dispatch).count());
+        std::printf("tick %d: dispatched %.1f ms after due, first sample %.1f ms after due\n", k,
+                    std::chrono::duration<double, std::milli>(dispatch - due).count(),
+                    fromDue.back());
+    }
+    if (int(fromDue.size()) != count) {
+        row("Windows/Wine: clips heard at the ticks",
+            QStringLiteral("%1 of %2").arg(fromDue.size()).arg(count), "all", false);
+    }
+    if (fromDue.empty()) {
+        return 1;
+    }
+    const Spread due = spreadOf(fromDue);
+    const Spread dispatch = spreadOf(fromDispatch);
+    row("Windows/Wine: tick to first sample (tick and player probe)",
+        QStringLiteral("from due: median %1 / max %2 ms; from dispatch: median %3 / max %4 ms "
+                       "(%5 ticks; probe's clock placed within %6 ms, drift %7 ms)")
+            .arg(due.median, 0, 'f', 1)
+            .arg(due.max, 0, 'f', 1)
+            .arg(dispatch.median, 0, 'f', 1)
+            .arg(dispatch.max, 0, 'f', 1)
+            .arg(fromDue.size())
+            .arg(std::max(before->withinMs, after->withinMs), 0, 'f', 2)
+            .arg(driftMs, 0, 'f', 2),
+        "median <= 10, max <= 25 ms", due.median <= 10 && due.max <= 25);
+    // The probe's run: the ticks and the one period it waits after them.
+    const double percent = 100.0 * cpuMs / (1000.0 * (count + 1));
+    row("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
+        QStringLiteral("%1 % of a core").arg(percent, 0, 'f', 2), "<= 0.5 %",
+        cpuMs >= 0 && percent <= 0.5);
+    return 0;
 }
 
 // tick-probe for `ticks` ticks of a second: lateness of each tick after its
@@ -199,5 +334,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int played = playback(server);
-    return ticks(60) == 0 && played == 0 ? 0 : 1;
+    const int heardTicks = tickToFirstSample(server, 30);
+    return ticks(60) == 0 && played == 0 && heardTicks == 0 ? 0 : 1;
 }
