@@ -140,11 +140,15 @@ int playback(PulseServer& server) {
     return probe.quit() == 0 ? 0 : 1;
 }
 
-bool pactl(const QStringList& arguments) {
+// pactl's standard output, or nothing when it failed.
+std::optional<QByteArray> pactl(const QStringList& arguments) {
     QProcess process;
     process.start(QStringLiteral("pactl"), arguments);
-    return process.waitForFinished(10'000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput().trimmed();
 }
 
 // The first clip after the default device changed, back to the recorded
@@ -152,9 +156,9 @@ bool pactl(const QStringList& arguments) {
 int newDefault(PulseServer& server) {
     qputenv("PULSE_SERVER", server.address());
     PlayerProbe probe;
-    if (!probe.start(server.address()) ||
-        !pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                QStringLiteral("sink_name=kestrava_other")}) ||
+    const auto otherSink = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                  QStringLiteral("sink_name=kestrava_other")});
+    if (!probe.start(server.address()) || !otherSink ||
         // The recorder stays on the recorded sink's monitor.
         !pactl({QStringLiteral("set-default-source"), QStringLiteral("kestrava_null.monitor")})) {
         std::fprintf(stderr, "player-probe or the second sink did not start\n");
@@ -187,6 +191,52 @@ int newDefault(PulseServer& server) {
             .arg(onset.max, 0, 'f', 1)
             .arg(onsets.size()),
         "median <= 25 ms", onsets.size() == 10 && onset.median <= 25);
+
+    // The default device removed while a clip plays on it: from the removal
+    // to the end of that clip in the player, and the next clip's onset on
+    // the device that remains.
+    std::vector<double> ends;
+    std::vector<double> nextOnsets;
+    std::optional<QByteArray> module = otherSink;
+    for (int i = 0; i < 5 && module; ++i) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_other")});
+        probe.play(ClipId::EndFemale);
+        std::this_thread::sleep_for(300ms);
+        const auto removed = PlayerProbe::Clock::now();
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        while (probe.live() > 0 && PlayerProbe::Clock::now() - removed < 10s) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ends.push_back(
+            std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - removed).count());
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(ClipId::StartFemale);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
+            nextOnsets.push_back(std::chrono::duration<double, std::milli>(
+                                     server.timeOfFrame(mark + span->first) - asked)
+                                     .count());
+        }
+        module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=kestrava_other")});
+    }
+    const Spread end = spreadOf(ends.empty() ? std::vector<double>{-1} : ends);
+    row("Windows/Wine: default device removed mid-clip, removal to the clip's end",
+        QStringLiteral("median %1 / max %2 ms").arg(end.median, 0, 'f', 0).arg(end.max, 0, 'f', 0),
+        "within the clip plus 1 s", ends.size() == 5 && end.max <= 2000);
+    const Spread next = spreadOf(nextOnsets.empty() ? std::vector<double>{-1} : nextOnsets);
+    row("Windows/Wine: next clip on the remaining device, request to first sample",
+        QStringLiteral("median %1 / max %2 ms (%3 of 5 heard)")
+            .arg(next.median, 0, 'f', 1)
+            .arg(next.max, 0, 'f', 1)
+            .arg(nextOnsets.size()),
+        "median <= 25 ms", nextOnsets.size() == 5 && next.median <= 25);
+    if (module) {
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+    }
     return probe.quit() == 0 ? 0 : 1;
 }
 
