@@ -3,6 +3,7 @@
 // heard at a private PulseAudio whose sink is recorded. Run inside
 // tests/windows/with-wine.sh.
 //   win-playback          caller cost, onset, gaps, tick to first sample,
+//                         a new default device, exit with a frozen server,
 //                         tick and its CPU
 //   win-playback --long   tick lateness over a ten-minute exam
 #include "audio/ClipId.h"
@@ -273,6 +274,138 @@ int tickToFirstSample(PulseServer& server, int count) {
     return 0;
 }
 
+// pactl's standard output, or nothing when it failed.
+std::optional<QByteArray> pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput().trimmed();
+}
+
+// The first clip after the default device changed, back to the recorded
+// sink from a second one: request to first sample.
+int newDefault(PulseServer& server) {
+    qputenv("PULSE_SERVER", server.address());
+    PlayerProbe probe;
+    const auto otherSink = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                  QStringLiteral("sink_name=kestrava_other")});
+    if (!probe.start(server.address()) || !otherSink ||
+        // The recorder stays on the recorded sink's monitor.
+        !pactl({QStringLiteral("set-default-source"), QStringLiteral("kestrava_null.monitor")})) {
+        std::fprintf(stderr, "player-probe or the second sink did not start\n");
+        return 1;
+    }
+    probe.play(ClipId::FiveSecondTone);
+    probe.waitUntilIdle(10s);
+    std::vector<double> onsets;
+    for (int i = 0; i < 10; ++i) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_other")});
+        probe.play(ClipId::FiveSecondTone);
+        probe.waitUntilIdle();
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_null")});
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(ClipId::StartFemale);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
+            onsets.push_back(std::chrono::duration<double, std::milli>(
+                                 server.timeOfFrame(mark + span->first) - asked)
+                                 .count());
+        }
+    }
+    const Spread onset = spreadOf(onsets.empty() ? std::vector<double>{-1} : onsets);
+    row("Windows/Wine: first clip on a new default device, request to first sample",
+        QStringLiteral("median %1 / max %2 ms (%3 of 10 heard)")
+            .arg(onset.median, 0, 'f', 1)
+            .arg(onset.max, 0, 'f', 1)
+            .arg(onsets.size()),
+        "median <= 25 ms", onsets.size() == 10 && onset.median <= 25);
+
+    // The default device removed while a clip plays on it: from the removal
+    // to the end of that clip in the player, and the next clip's onset on
+    // the device that remains.
+    std::vector<double> ends;
+    std::vector<double> nextOnsets;
+    std::optional<QByteArray> module = otherSink;
+    for (int i = 0; i < 5 && module; ++i) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_other")});
+        probe.play(ClipId::EndFemale);
+        std::this_thread::sleep_for(300ms);
+        const auto removed = PlayerProbe::Clock::now();
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        while (probe.live() > 0 && PlayerProbe::Clock::now() - removed < 10s) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ends.push_back(
+            std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - removed).count());
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(ClipId::StartFemale);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
+            nextOnsets.push_back(std::chrono::duration<double, std::milli>(
+                                     server.timeOfFrame(mark + span->first) - asked)
+                                     .count());
+        }
+        module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=kestrava_other")});
+    }
+    const Spread end = spreadOf(ends.empty() ? std::vector<double>{-1} : ends);
+    row("Windows/Wine: default device removed mid-clip, removal to the clip's end",
+        QStringLiteral("median %1 / max %2 ms").arg(end.median, 0, 'f', 0).arg(end.max, 0, 'f', 0),
+        "within the clip plus 1 s", ends.size() == 5 && end.max <= 2000);
+    const Spread next = spreadOf(nextOnsets.empty() ? std::vector<double>{-1} : nextOnsets);
+    row("Windows/Wine: next clip on the remaining device, request to first sample",
+        QStringLiteral("median %1 / max %2 ms (%3 of 5 heard)")
+            .arg(next.median, 0, 'f', 1)
+            .arg(next.max, 0, 'f', 1)
+            .arg(nextOnsets.size()),
+        "median <= 25 ms", nextOnsets.size() == 5 && next.median <= 25);
+    if (module) {
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+    }
+    return probe.quit() == 0 ? 0 : 1;
+}
+
+// The program's exit while the sound server is frozen during the opening
+// of a clip's output: command to the end of the Wine process.
+int frozenExit(PulseServer& server) {
+    std::vector<double> exits;
+    bool codesKept = true;
+    for (int i = 0; i < 5; ++i) {
+        PlayerProbe probe;
+        if (!probe.start(server.address())) {
+            std::fprintf(stderr, "player-probe did not start\n");
+            return 1;
+        }
+        probe.play(ClipId::FiveSecondTone);
+        probe.waitUntilIdle(10s);
+        server.pause();
+        probe.play(ClipId::StartFemale);
+        std::this_thread::sleep_for(300ms);
+        const int code = probe.end("exit 3", 20s);
+        exits.push_back(
+            std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - probe.sent())
+                .count());
+        server.resume();
+        codesKept = codesKept && code == 3;
+    }
+    const Spread exit = spreadOf(exits);
+    row("Windows/Wine: exit with the server frozen during an open",
+        QStringLiteral("median %1 / max %2 ms")
+            .arg(exit.median, 0, 'f', 0)
+            .arg(exit.max, 0, 'f', 0),
+        "exit code kept, max <= 2000 ms", codesKept && exit.max <= 2000);
+    return 0;
+}
+
 // tick-probe for `ticks` ticks of a second: lateness of each tick after its
 // multiple, and the processor time of the probe.
 int ticks(int count) {
@@ -335,5 +468,7 @@ int main(int argc, char** argv) {
     }
     const int played = playback(server);
     const int heardTicks = tickToFirstSample(server, 30);
-    return ticks(60) == 0 && played == 0 && heardTicks == 0 ? 0 : 1;
+    const int switched = newDefault(server);
+    const int exited = frozenExit(server);
+    return ticks(60) == 0 && played == 0 && heardTicks == 0 && switched == 0 && exited == 0 ? 0 : 1;
 }

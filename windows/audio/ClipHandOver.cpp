@@ -49,6 +49,11 @@ void ClipHandOver::close() {
     SetEvent(wake_);
 }
 
+bool ClipHandOver::waitUntilClosed(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return closed_; });
+}
+
 std::size_t ClipHandOver::liveCount() {
     const std::lock_guard lock(mutex_);
     return live_;

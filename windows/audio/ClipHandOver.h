@@ -49,6 +49,9 @@ public:
     void cutAll();
     // Asks the player thread to end and returns at once.
     void close();
+    // Waits until the player thread has stopped, at most `limit`; false when
+    // it has not, which means it is held inside the audio output.
+    bool waitUntilClosed(std::chrono::milliseconds limit);
     std::size_t liveCount();
 
     // Player thread's side.

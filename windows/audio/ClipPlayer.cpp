@@ -4,9 +4,11 @@
 #include "audio/ClipPlayerStart.h"
 #include "audio/WaveImage.h"
 #include "windows/audio/ClipHandOver.h"
+#include "windows/audio/ClipPlayerExit.h"
 #include "windows/audio/WaveOutPlayer.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -36,15 +38,35 @@ struct ClipPlayer {
 std::atomic<ClipPlayer*> started = nullptr;
 ClipPlayerFailureHandler failureHandler = nullptr;
 
-// Runs at exit, also at an exit that bypasses the orderly shut-down: every
-// clip is cut and the player thread is ended and joined before the process
-// goes, so no clip is left sounding and no thread is inside the audio output
-// when it is torn down.
-void stopPlayerAtExit() {
+// How long the exit waits for the player thread to cut its clips and end.
+// A working output takes a few milliseconds per clip, even under load; a
+// thread still busy after this long is held inside the audio output and
+// would keep the exit waiting for as long as the output does.
+constexpr auto exitWaitLimit = 1s;
+
+// Asks the player thread to cut every clip and end, and waits for it, at
+// most exitWaitLimit; false when it has not ended.
+bool stopPlayer() {
     ClipPlayer* player = started.load();
-    stopAllClips();
+    if (player == nullptr) {
+        return true;
+    }
     player->handOver.close();
+    if (!player->handOver.waitUntilClosed(exitWaitLimit)) {
+        return false;
+    }
     player->player.join();
+    return true;
+}
+
+// Runs at an exit that bypasses exitProcessAfterClipPlayer: every clip is
+// cut and the player thread is ended and joined before the process goes, so
+// no clip is left sounding and no thread is inside the audio output when it
+// is torn down. A thread held inside the audio output is left to the end of
+// the process: the exit code is not known here, so the process cannot be
+// ended the way exitProcessAfterClipPlayer ends it.
+void stopPlayerAtExit() {
+    stopPlayer();
 }
 
 ClipPlayer& clipPlayer() {
@@ -112,6 +134,19 @@ void stopAllClips() {
 std::size_t livePlaybackCount() {
     ClipPlayer* player = started.load();
     return player != nullptr ? player->handOver.liveCount() : 0;
+}
+
+void exitProcessAfterClipPlayer(UINT exitCode) {
+    if (stopPlayer()) {
+        ExitProcess(exitCode);
+    }
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), exitCode);
+    // TerminateProcess only starts the end of the process and returns; this
+    // thread does nothing more and is ended with the rest.
+    for (;;) {
+        Sleep(INFINITE);
+    }
 }
 
 } // namespace kestrava
