@@ -1,25 +1,15 @@
 #include "windows/audio/ClipHandOver.h"
 
 #include <algorithm>
-#include <system_error>
+#include <mutex>
 
 namespace kestrava {
-
-ClipHandOver::ClipHandOver() : wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
-    if (wake_ == nullptr) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-    }
-}
-
-ClipHandOver::~ClipHandOver() {
-    CloseHandle(wake_);
-}
 
 void ClipHandOver::push(ClipRequest request) {
     std::list<ClipRequest> node;
     node.push_back(std::move(request));
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(lock_);
         if (closing_ || closed_ || live_ >= liveBound) {
             return; // the node is freed after the lock is let go
         }
@@ -27,36 +17,52 @@ void ClipHandOver::push(ClipRequest request) {
         ++live_;
         requests_.splice(requests_.end(), node);
     }
-    SetEvent(wake_);
+    WakeConditionVariable(&work_);
 }
 
 void ClipHandOver::cutAll() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(lock_);
     if (live_ == 0 || closed_) {
         return;
     }
     const std::uint64_t ticket = lastSerial_;
     cutUpTo_ = ticket;
-    SetEvent(wake_);
-    changed_.wait(lock, [&] { return cutDone_ >= ticket || closed_; });
+    WakeConditionVariable(&work_);
+    while (cutDone_ < ticket && !closed_) {
+        SleepConditionVariableSRW(&changed_, lock_.native(), INFINITE, 0);
+    }
 }
 
 void ClipHandOver::close() {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(lock_);
         closing_ = true;
     }
-    SetEvent(wake_);
+    WakeConditionVariable(&work_);
 }
 
 std::size_t ClipHandOver::liveCount() {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(lock_);
     return live_;
+}
+
+bool ClipHandOver::workPending() const {
+    return !requests_.empty() || cutUpTo_ > cutDone_ || closing_;
+}
+
+bool ClipHandOver::waitForWork(DWORD milliseconds) {
+    const std::lock_guard lock(lock_);
+    if (!workPending()) {
+        // A wake that comes early, or none before the time is up, is answered
+        // by the check below: the player looks at its clips and waits again.
+        SleepConditionVariableSRW(&work_, lock_.native(), milliseconds, 0);
+    }
+    return workPending();
 }
 
 ClipHandOver::Intake ClipHandOver::take() {
     Intake intake;
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard lock(lock_);
     intake.requests.splice(intake.requests.end(), requests_);
     intake.cutUpTo = cutUpTo_;
     intake.closing = closing_;
@@ -68,29 +74,29 @@ void ClipHandOver::ended(std::size_t count) {
         return;
     }
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(lock_);
         live_ -= count;
     }
-    changed_.notify_all();
+    WakeAllConditionVariable(&changed_);
 }
 
 void ClipHandOver::cutDone(std::uint64_t upTo) {
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(lock_);
         cutDone_ = std::max(cutDone_, upTo);
     }
-    changed_.notify_all();
+    WakeAllConditionVariable(&changed_);
 }
 
 void ClipHandOver::closed() {
     std::list<ClipRequest> dropped;
     {
-        const std::lock_guard lock(mutex_);
+        const std::lock_guard lock(lock_);
         closed_ = true;
         dropped.splice(dropped.end(), requests_);
         live_ = 0;
     }
-    changed_.notify_all();
+    WakeAllConditionVariable(&changed_);
 }
 
 } // namespace kestrava

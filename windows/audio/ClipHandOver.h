@@ -3,11 +3,9 @@
 #include "audio/WaveImage.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <mutex>
 #include <vector>
 #include <windows.h>
 
@@ -23,10 +21,25 @@ struct ClipRequest {
     std::vector<std::byte> samples;
 };
 
+// A slim reader/writer lock taken exclusively, usable with std::lock_guard
+// and std::unique_lock.
+class ExclusiveLock {
+public:
+    void lock() { AcquireSRWLockExclusive(&native_); }
+    void unlock() { ReleaseSRWLockExclusive(&native_); }
+    SRWLOCK* native() { return &native_; }
+
+private:
+    SRWLOCK native_ = SRWLOCK_INIT;
+};
+
 // The hand-over between the threads that ask for clips and the player
 // thread. Its lock guards only the requests and the counts and is never
 // held while the player talks to the audio output, so a caller never waits
-// for the device; the player thread is woken through an event.
+// for the device. The lock and the wake are a slim lock and condition
+// variables rather than kernel objects: uncontended, neither leaves the
+// process, where an event costs a system call (under Wine a round trip to
+// the wineserver, which a busy audio stack keeps waiting for milliseconds).
 class ClipHandOver {
 public:
     // Plays beyond this many live ones are dropped: the program never
@@ -34,9 +47,7 @@ public:
     // into a burst of streams at the audio output.
     static constexpr std::size_t liveBound = 16;
 
-    // Throws std::system_error when no event can be had.
-    ClipHandOver();
-    ~ClipHandOver();
+    ClipHandOver() = default;
     ClipHandOver(const ClipHandOver&) = delete;
     ClipHandOver& operator=(const ClipHandOver&) = delete;
 
@@ -57,7 +68,9 @@ public:
         std::uint64_t cutUpTo = 0;
         bool closing = false;
     };
-    HANDLE wakeEvent() const { return wake_; }
+    // Waits at most `milliseconds` (INFINITE: without a limit) until there is
+    // a request, a cut or the close to take; false when there is none.
+    bool waitForWork(DWORD milliseconds);
     Intake take();
     void ended(std::size_t count);
     void cutDone(std::uint64_t upTo);
@@ -66,8 +79,12 @@ public:
     void closed();
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    bool workPending() const;
+
+    ExclusiveLock lock_;
+    // The player thread waits on `work_`, a caller of cutAll on `changed_`.
+    CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
+    CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
     std::list<ClipRequest> requests_;
     std::size_t live_ = 0;
     std::uint64_t lastSerial_ = 0;
@@ -75,7 +92,6 @@ private:
     std::uint64_t cutDone_ = 0;
     bool closing_ = false;
     bool closed_ = false;
-    HANDLE wake_ = nullptr;
 };
 
 } // namespace kestrava
