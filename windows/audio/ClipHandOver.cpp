@@ -5,17 +5,52 @@
 
 namespace kestrava {
 
-void ClipHandOver::push(ClipRequest request) {
-    std::list<ClipRequest> node;
-    node.push_back(std::move(request));
+ClipHandOver::ClipHandOver(std::size_t sampleCapacity) {
+    spareSamples_.reserve(liveBound);
+    for (std::size_t i = 0; i < liveBound; ++i) {
+        spareRequests_.emplace_back();
+        // Filled, so that its pages are committed and touched now, then
+        // emptied, keeping its room.
+        spareSamples_.emplace_back(sampleCapacity).clear();
+    }
+}
+
+void ClipHandOver::push(const ClipFormat& format, std::span<const std::byte> samples,
+                        std::chrono::milliseconds startDeadline) {
+    const auto requested = std::chrono::steady_clock::now();
+    std::list<ClipRequest> request;
+    std::vector<std::byte> copy;
     {
         const std::lock_guard lock(lock_);
         if (closing_ || closed_ || live_ >= liveBound) {
-            return; // the node is freed after the lock is let go
+            return;
         }
-        node.front().serial = ++lastSerial_;
+        if (!spareRequests_.empty()) {
+            request.splice(request.end(), spareRequests_, spareRequests_.begin());
+        }
+        if (!spareSamples_.empty()) {
+            copy = std::move(spareSamples_.back());
+            spareSamples_.pop_back();
+        }
+    }
+    if (request.empty()) {
+        request.emplace_back();
+    }
+    copy.assign(samples.begin(), samples.end());
+    ClipRequest& asked = request.front();
+    asked.requested = requested;
+    asked.startDeadline = startDeadline;
+    asked.format = format;
+    asked.samples = std::move(copy);
+    {
+        const std::lock_guard lock(lock_);
+        if (closing_ || closed_ || live_ >= liveBound) {
+            keepSpare(request);
+            return; // what was not kept is freed after the lock is let go
+        }
+        asked.serial = ++lastSerial_;
         ++live_;
-        requests_.splice(requests_.end(), node);
+        requests_.splice(requests_.end(), request);
     }
     WakeConditionVariable(&work_);
 }
@@ -69,15 +104,40 @@ ClipHandOver::Intake ClipHandOver::take() {
     return intake;
 }
 
-void ClipHandOver::ended(std::size_t count) {
-    if (count == 0) {
-        return;
-    }
+void ClipHandOver::taken(std::list<ClipRequest> requests, std::size_t dropped) noexcept {
     {
         const std::lock_guard lock(lock_);
-        live_ -= count;
+        live_ -= dropped;
+        keepSpare(requests);
+    }
+    if (dropped > 0) {
+        WakeAllConditionVariable(&changed_);
+    }
+}
+
+void ClipHandOver::ended(std::vector<std::byte> samples) noexcept {
+    {
+        const std::lock_guard lock(lock_);
+        --live_;
+        keepSpare(samples);
     }
     WakeAllConditionVariable(&changed_);
+}
+
+void ClipHandOver::keepSpare(std::list<ClipRequest>& requests) noexcept {
+    for (ClipRequest& request : requests) {
+        keepSpare(request.samples);
+    }
+    while (!requests.empty() && spareRequests_.size() < liveBound) {
+        spareRequests_.splice(spareRequests_.end(), requests, requests.begin());
+    }
+}
+
+void ClipHandOver::keepSpare(std::vector<std::byte>& samples) noexcept {
+    // Room for liveBound was reserved at the start: this never allocates.
+    if (samples.capacity() > 0 && spareSamples_.size() < liveBound) {
+        spareSamples_.push_back(std::move(samples));
+    }
 }
 
 void ClipHandOver::cutDone(std::uint64_t upTo) {

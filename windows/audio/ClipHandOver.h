@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <span>
 #include <vector>
 #include <windows.h>
 
@@ -47,14 +48,21 @@ public:
     // into a burst of streams at the audio output.
     static constexpr std::size_t liveBound = 16;
 
-    ClipHandOver() = default;
+    // Makes ready a request and a buffer of `sampleCapacity` bytes for each
+    // live clip, so that a push takes nothing from the heap: the player
+    // thread frees and allocates too, and a caller contending with it for
+    // the heap, or touching freshly committed pages, waited up to
+    // milliseconds. Throws std::bad_alloc.
+    explicit ClipHandOver(std::size_t sampleCapacity);
     ClipHandOver(const ClipHandOver&) = delete;
     ClipHandOver& operator=(const ClipHandOver&) = delete;
 
-    // Caller's side. push hands the request over unless the bound is reached
-    // or the player has closed; only the request's list node is allocated,
-    // before the lock is taken, and std::bad_alloc from it propagates.
-    void push(ClipRequest request);
+    // Caller's side. push copies the samples into a spare request and hands
+    // it over unless the bound is reached or the player has closed. The copy
+    // is made outside the lock; memory is allocated only when no spare is
+    // left or the samples do not fit, and std::bad_alloc from it propagates.
+    void push(const ClipFormat& format, std::span<const std::byte> samples,
+              std::chrono::milliseconds startDeadline);
     // Asks the player to cut every playback pushed so far and waits until it
     // has (at once when the player has stopped).
     void cutAll();
@@ -72,7 +80,11 @@ public:
     // a request, a cut or the close to take; false when there is none.
     bool waitForWork(DWORD milliseconds);
     Intake take();
-    void ended(std::size_t count);
+    // Taken requests come back, once their samples have been moved out or
+    // when they were dropped unplayed (`dropped` of them), to be used again.
+    void taken(std::list<ClipRequest> requests, std::size_t dropped) noexcept;
+    // A playback has ended; its samples are kept for a later push.
+    void ended(std::vector<std::byte> samples) noexcept;
     void cutDone(std::uint64_t upTo);
     // The player thread has stopped for good: every request still held is
     // dropped and nothing waits for it any more.
@@ -80,12 +92,21 @@ public:
 
 private:
     bool workPending() const;
+    // Keeps a request, and its buffer apart, while there are fewer than
+    // liveBound spares; what is not kept is left in `request` to be freed
+    // after the lock is let go.
+    void keepSpare(std::list<ClipRequest>& request) noexcept;
+    void keepSpare(std::vector<std::byte>& samples) noexcept;
 
     ExclusiveLock lock_;
     // The player thread waits on `work_`, a caller of cutAll on `changed_`.
     CONDITION_VARIABLE work_ = CONDITION_VARIABLE_INIT;
     CONDITION_VARIABLE changed_ = CONDITION_VARIABLE_INIT;
     std::list<ClipRequest> requests_;
+    // Requests without samples and buffers without a request, ready for
+    // push; spareSamples_ has room for liveBound from the start.
+    std::list<ClipRequest> spareRequests_;
+    std::vector<std::vector<std::byte>> spareSamples_;
     std::size_t live_ = 0;
     std::uint64_t lastSerial_ = 0;
     std::uint64_t cutUpTo_ = 0;

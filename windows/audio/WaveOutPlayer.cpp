@@ -87,7 +87,7 @@ void WaveOutPlayer::takeRequests() {
         live_.emplace_back().request = std::move(request);
         start(live_.back());
     }
-    handOver_.ended(dropped);
+    handOver_.taken(std::move(intake.requests), dropped);
 
     // Playbacks are kept in the order they were asked for: a cut takes them
     // from the front.
@@ -201,8 +201,9 @@ void WaveOutPlayer::end(std::list<Playback>::iterator playback) {
         }
         waveOutClose(playback->handle);
     }
+    std::vector<std::byte> samples = std::move(playback->request.samples);
     live_.erase(playback);
-    handOver_.ended(1);
+    handOver_.ended(std::move(samples));
 }
 
 void WaveOutPlayer::endAll() {
