@@ -5,14 +5,20 @@
 
 namespace kestrava {
 
-ClipHandOver::ClipHandOver(std::size_t sampleCapacity) {
-    spareSamples_.reserve(liveBound);
-    for (std::size_t i = 0; i < liveBound; ++i) {
-        spareRequests_.emplace_back();
-        // Filled, so that its pages are committed and touched now, then
-        // emptied, keeping its room.
-        spareSamples_.emplace_back(sampleCapacity).clear();
+void ClipHandOver::makeSpares() {
+    if (sparesMade_) {
+        return;
     }
+    std::list<ClipRequest> made(liveBound);
+    for (ClipRequest& request : made) {
+        // Filled, so that its pages are committed and written now, then
+        // emptied, keeping its room.
+        request.samples.resize(sampleCapacity_);
+        request.samples.clear();
+    }
+    const std::lock_guard lock(lock_);
+    keepSpare(made);
+    sparesMade_ = true;
 }
 
 void ClipHandOver::push(const ClipFormat& format, std::span<const std::byte> samples,

@@ -48,12 +48,10 @@ public:
     // into a burst of streams at the audio output.
     static constexpr std::size_t liveBound = 16;
 
-    // Makes ready a request and a buffer of `sampleCapacity` bytes for each
-    // live clip, so that a push takes nothing from the heap: the player
-    // thread frees and allocates too, and a caller contending with it for
-    // the heap, or touching freshly committed pages, waited up to
-    // milliseconds. Throws std::bad_alloc.
-    explicit ClipHandOver(std::size_t sampleCapacity);
+    // `sampleCapacity`: the room of each spare buffer. Throws std::bad_alloc.
+    explicit ClipHandOver(std::size_t sampleCapacity) : sampleCapacity_(sampleCapacity) {
+        spareSamples_.reserve(liveBound);
+    }
     ClipHandOver(const ClipHandOver&) = delete;
     ClipHandOver& operator=(const ClipHandOver&) = delete;
 
@@ -80,6 +78,15 @@ public:
     // a request, a cut or the close to take; false when there is none.
     bool waitForWork(DWORD milliseconds);
     Intake take();
+    // The first time, makes ready a request and a buffer for each live clip,
+    // so that a push takes nothing from the heap: the player thread frees
+    // and allocates too, and a caller contending with it for the heap, or
+    // touching freshly committed pages, waited up to milliseconds. Called by
+    // the player thread once it has started its first clip, when the audio
+    // stack and the windows are up: under Wine, bringing them up starts a
+    // process, after which every page of ours written before costs a fault
+    // at its next write. Throws std::bad_alloc.
+    void makeSpares();
     // Taken requests come back, once their samples have been moved out or
     // when they were dropped unplayed (`dropped` of them), to be used again.
     void taken(std::list<ClipRequest> requests, std::size_t dropped) noexcept;
@@ -107,6 +114,8 @@ private:
     // push; spareSamples_ has room for liveBound from the start.
     std::list<ClipRequest> spareRequests_;
     std::vector<std::vector<std::byte>> spareSamples_;
+    const std::size_t sampleCapacity_;
+    bool sparesMade_ = false; // the player thread's
     std::size_t live_ = 0;
     std::uint64_t lastSerial_ = 0;
     std::uint64_t cutUpTo_ = 0;

@@ -61,6 +61,9 @@ void WaveOutPlayer::run() {
         while (!closing_) {
             if (handOver_.waitForWork(wait)) {
                 takeRequests();
+                if (!closing_) {
+                    handOver_.makeSpares();
+                }
             }
             wait = closing_ ? 0 : watch();
         }
