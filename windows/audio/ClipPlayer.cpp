@@ -7,6 +7,7 @@
 #include "windows/audio/ClipPlayerExit.h"
 #include "windows/audio/WaveOutPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,24 @@ using namespace std::chrono_literals;
 constexpr auto toneStartDeadline = 300ms;
 constexpr auto announcementStartDeadline = 2s;
 
+// The samples of the longest clip: every hand-over buffer is made ready
+// for it.
+std::size_t longestClipSamples() {
+    std::size_t longest = 0;
+    for (const ClipId clip : allClipIds) {
+        if (const auto wave = parseWaveImage(clipImage(clip))) {
+            longest = std::max(longest, wave->samples.size());
+        }
+    }
+    return longest;
+}
+
 // The process-wide player: the hand-over that callers give clips to and the
 // thread that sounds them. Made at the first playback and never destroyed,
 // since a clip may be asked for, or cut, from anywhere up to the end.
 struct ClipPlayer {
-    explicit ClipPlayer(ClipPlayerFailureHandler onFailure) : player(handOver, onFailure) {}
+    explicit ClipPlayer(ClipPlayerFailureHandler onFailure)
+        : handOver(longestClipSamples()), player(handOver, onFailure) {}
     ClipHandOver handOver;
     WaveOutPlayer player;
 };
@@ -87,12 +101,7 @@ bool play(std::span<const std::byte> image, std::chrono::milliseconds startDeadl
     ClipPlayer* player = nullptr;
     try {
         player = &clipPlayer();
-        player->handOver.push(ClipRequest{
-            .serial = 0,
-            .requested = std::chrono::steady_clock::now(),
-            .startDeadline = startDeadline,
-            .format = wave->format,
-            .samples = std::vector<std::byte>(wave->samples.begin(), wave->samples.end())});
+        player->handOver.push(wave->format, wave->samples, startDeadline);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::system_error&) {
