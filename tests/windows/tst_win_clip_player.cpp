@@ -257,6 +257,7 @@ private slots:
     void playNeverWaitsForTheOutput();
     void serverKilledAndRestarted();
     void frozenServerLeavesNothingStale();
+    void stopWhileTheOutputIsFrozen();
     void burstKeepsTheServerUsable();
     void nextClipOnTheNewDefaultDevice();
     void removedDevice_data();
@@ -462,6 +463,32 @@ void TestWinClipPlayer::frozenServerLeavesNothingStale() {
     QVERIFY2(tone.has_value(), "the tone after the thaw was not heard");
     const double lateMs = msBetween(asked, server_.timeOfFrame(mark + tone->first));
     QVERIFY2(lateMs < 200, qPrintable(QStringLiteral("heard %1 ms after the request").arg(lateMs)));
+}
+
+// A stop while the player is held inside opening an output (Wine's open
+// waits through a frozen server) returns within its bound rather than when
+// the output comes back, and the clip it stopped is not heard afterwards,
+// although the thaw comes well within that clip's start deadline.
+void TestWinClipPlayer::stopWhileTheOutputIsFrozen() {
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    server_.pause();
+    const auto frozen = Clock::now();
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    std::this_thread::sleep_for(300ms);
+    const QByteArray answer = probe_.ask("stop");
+    const auto answered = Clock::now();
+    std::this_thread::sleep_until(frozen + 1500ms);
+    server_.resume();
+    QVERIFY2(answer.startsWith("stopped "), answer.constData());
+    // Held until the thaw, the stop would take about 1200 ms.
+    const double stopMs = msBetween(probe_.sent(), answered);
+    QVERIFY2(stopMs < 1000, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
+
+    QVERIFY(probe_.waitUntilIdle(5s));
+    std::this_thread::sleep_for(500ms);
+    const auto heard = heardSince(mark);
+    QVERIFY2(!loudSpan(heard, loudest).has_value(), "the stopped clip was heard after the thaw");
 }
 
 // 150 plays within 2 s: the bound on live clips holds, the probe keeps

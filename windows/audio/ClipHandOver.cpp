@@ -5,6 +5,19 @@
 
 namespace kestrava {
 
+template <typename Done> bool ClipHandOver::waitUntil(std::chrono::milliseconds limit, Done done) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        SleepConditionVariableSRW(&changed_, lock_.native(), static_cast<DWORD>(left.count()), 0);
+    }
+    return true;
+}
+
 void ClipHandOver::makeSpares() {
     if (sparesMade_) {
         return;
@@ -69,9 +82,7 @@ void ClipHandOver::cutAll() {
     const std::uint64_t ticket = lastSerial_;
     cutUpTo_ = ticket;
     WakeConditionVariable(&work_);
-    while (cutDone_ < ticket && !closed_) {
-        SleepConditionVariableSRW(&changed_, lock_.native(), INFINITE, 0);
-    }
+    waitUntil(cutWaitLimit, [&] { return cutDone_ >= ticket || closed_; });
 }
 
 void ClipHandOver::close() {
@@ -83,8 +94,8 @@ void ClipHandOver::close() {
 }
 
 bool ClipHandOver::waitUntilClosed(std::chrono::milliseconds limit) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, limit, [&] { return closed_; });
+    const std::lock_guard lock(lock_);
+    return waitUntil(limit, [&] { return closed_; });
 }
 
 std::size_t ClipHandOver::liveCount() {
@@ -113,6 +124,11 @@ ClipHandOver::Intake ClipHandOver::take() {
     intake.cutUpTo = cutUpTo_;
     intake.closing = closing_;
     return intake;
+}
+
+bool ClipHandOver::isCut(std::uint64_t serial) {
+    const std::lock_guard lock(lock_);
+    return serial <= cutUpTo_ || closing_;
 }
 
 void ClipHandOver::taken(std::list<ClipRequest> requests, std::size_t dropped) noexcept {

@@ -62,8 +62,12 @@ public:
     void push(const ClipFormat& format, std::span<const std::byte> samples,
               std::chrono::milliseconds startDeadline);
     // Asks the player to cut every playback pushed so far and waits until it
-    // has (at once when the player has stopped).
+    // has (at once when the player has stopped), at most cutWaitLimit: a
+    // player held inside the audio output (an open through a frozen sound
+    // server) must not freeze the window that asked. The cut still holds for
+    // what that player starts afterwards: see isCut.
     void cutAll();
+    static constexpr std::chrono::milliseconds cutWaitLimit{500};
     // Asks the player thread to end and returns at once.
     void close();
     // Waits until the player thread has stopped, at most `limit`; false when
@@ -81,6 +85,11 @@ public:
     // a request, a cut or the close to take; false when there is none.
     bool waitForWork(DWORD milliseconds);
     Intake take();
+    // Whether the playback with `serial` has been cut, or the player asked
+    // to end, since it was taken: asked again once an open that may have
+    // been held up returns, so no samples go to an output the caller has
+    // stopped meanwhile.
+    bool isCut(std::uint64_t serial);
     // The first time, makes ready a request and a buffer for each live clip,
     // so that a push takes nothing from the heap: the player thread frees
     // and allocates too, and a caller contending with it for the heap, or
@@ -102,6 +111,9 @@ public:
 
 private:
     bool workPending() const;
+    // Waits on `changed_`, with the lock held by the caller, until `done`
+    // or for at most `limit`; what `done` says at the end.
+    template <typename Done> bool waitUntil(std::chrono::milliseconds limit, Done done);
     // Keeps a request, and its buffer apart, while there are fewer than
     // liveBound spares; what is not kept is left in `request` to be freed
     // after the lock is let go.

@@ -130,8 +130,10 @@ void WaveOutPlayer::start(Playback& playback) {
     }
     // The open can take as long as the audio stack is stalled (a frozen
     // sound server holds it for as long as the freeze lasts): a clip whose
-    // start deadline passed meanwhile gets no samples and is never heard.
-    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+    // start deadline passed meanwhile, or that was stopped meanwhile, gets
+    // no samples and is never heard.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline ||
+        handOver_.isCut(playback.request.serial)) {
         waveOutClose(playback.handle);
         playback.handle = nullptr;
         return;
