@@ -78,7 +78,7 @@ bool measure(PulseServer& server, const Api& api, int plays) {
                              server.timeOfFrame(mark + span->first) - asked)
                              .count());
         stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
-                            heard::clipLoudMs(clip));
+                            clip_loudness::of(clip).loudMs);
     }
     std::printf("%-8s | %-15s | %-15s | %-15s | %d of %d\n", api.name,
                 qPrintable(spread(heard::spreadOf(onsets), 1)),
