@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 namespace kestrava::e2e {
 namespace {
@@ -81,14 +82,24 @@ std::optional<double> pieceHeardAt(const MonoSignal& recording, const MonoSignal
 }
 
 // Where `detection` began if it was heard across `gap`: the gap's length
-// earlier, with the sound before the gap matching the clip's opening.
+// earlier, with the piece heard just before the gap (from the gap before
+// it, if any) matching the part of the clip it should be.
 std::optional<double> startBefore(const MonoSignal& recording, const MonoSignal& clip,
-                                  const Detection& detection, const Interval& gap,
-                                  float threshold) {
+                                  const Detection& detection, const std::vector<Interval>& gaps,
+                                  const Interval& gap, float threshold) {
     const double start = detection.startSeconds - (gap.end - gap.start);
     if (gap.end >= detection.startSeconds + detection.durationSeconds)
         return std::nullopt;
-    return pieceHeardAt(recording, clip, start, 0, gap.start - start, threshold);
+    double pieceStart = start;
+    for (const auto& earlier : gaps)
+        if (earlier.end <= gap.start)
+            pieceStart = std::max(pieceStart, earlier.end);
+    const double offset = pieceStart - start;
+    const auto heard =
+        pieceHeardAt(recording, clip, pieceStart, offset, gap.start - pieceStart, threshold);
+    if (!heard)
+        return std::nullopt;
+    return *heard - offset;
 }
 
 } // namespace
@@ -167,7 +178,8 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
         for (std::size_t step = 0; moved && step < gaps.size(); ++step) {
             moved = false;
             for (const auto& gap : gaps) {
-                const auto start = startBefore(recording, clip->sound, detection, gap, threshold);
+                const auto start =
+                    startBefore(recording, clip->sound, detection, gaps, gap, threshold);
                 if (start) {
                     detection.durationSeconds += detection.startSeconds - *start;
                     detection.startSeconds = *start;
@@ -201,6 +213,44 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
         detection.durationSeconds = lag + length - detection.startSeconds;
     }
     return heard;
+}
+
+std::vector<Detection> detectChoppedClips(const MonoSignal& recording,
+                                          const std::vector<ReferenceClip>& clips,
+                                          const std::vector<Interval>& unexplained,
+                                          const std::vector<Interval>& gaps, float threshold,
+                                          float looseThreshold) {
+    // Each clip on its own: at a loose threshold a look-alike may match the
+    // whole better, but only the clip itself goes on across the gaps.
+    std::vector<std::pair<double, Detection>> followed; // gaps crossed, detection
+    for (const auto& clip : clips) {
+        std::vector<Detection> candidates;
+        for (const auto& detection : detectClips(recording, {clip}, looseThreshold)) {
+            const double end = detection.startSeconds + detection.durationSeconds;
+            if (std::any_of(unexplained.begin(), unexplained.end(), [&](const Interval& stretch) {
+                    return stretch.start < end && stretch.end > detection.startSeconds;
+                }))
+                candidates.push_back(detection);
+        }
+        for (const auto& detection :
+             followAcrossGaps(recording, {clip}, std::move(candidates), gaps, threshold)) {
+            const double crossed = detection.durationSeconds - clip.sound.seconds();
+            if (crossed > shortestPiece)
+                followed.emplace_back(crossed, detection);
+        }
+    }
+    std::stable_sort(followed.begin(), followed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Detection> chopped;
+    for (const auto& [crossed, detection] : followed) {
+        const double end = detection.startSeconds + detection.durationSeconds;
+        if (std::none_of(chopped.begin(), chopped.end(), [&](const Detection& kept) {
+                return kept.startSeconds < end &&
+                       kept.startSeconds + kept.durationSeconds > detection.startSeconds;
+            }))
+            chopped.push_back(detection);
+    }
+    return chopped;
 }
 
 std::vector<Detection> startAtOnsets(const MonoSignal& recording,

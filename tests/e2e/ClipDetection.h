@@ -47,6 +47,16 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
                                         std::vector<Detection> heard,
                                         const std::vector<Interval>& gaps, float threshold);
 
+// A clip chopped into many pieces by gaps matches as a whole only weakly.
+// Looks again, at `looseThreshold`, for clips in the stretches `unexplained`
+// (sound that no detection accounts for) and keeps each one that, followed
+// across the gaps with its pieces matching at `threshold`, spans a gap.
+std::vector<Detection> detectChoppedClips(const MonoSignal& recording,
+                                          const std::vector<ReferenceClip>& clips,
+                                          const std::vector<Interval>& unexplained,
+                                          const std::vector<Interval>& gaps, float threshold,
+                                          float looseThreshold);
+
 // A clip is heard from where its sound begins. When the output loses the
 // first milliseconds of a clip, or a short gap breaks it, the match of the
 // whole clip lines up another stretch (for the tone, another cycle of the

@@ -17,7 +17,10 @@ namespace kestrava::e2e {
 namespace {
 
 constexpr float matchThreshold = 0.6f; // normalised correlation of a heard clip
-constexpr double audibleDbfs = -45;    // quieter than this counts as silence
+// Of a whole clip chopped into pieces by gaps, each piece matching at the
+// full threshold.
+constexpr float choppedMatchThreshold = 0.4f;
+constexpr double audibleDbfs = -45; // quieter than this counts as silence
 // Recording and clips are compared at a quarter of 44.1 kHz: the voices and
 // the tone lie well below its 5.5 kHz limit, and the transforms of a whole
 // recording stay small enough for the sanitizer build.
@@ -85,11 +88,21 @@ Listening listen(const test::SoundServer& server, std::size_t firstFrame,
         mixToMono(frames, test::SoundServer::channels, test::SoundServer::rate), analysisRate);
     const auto gaps =
         digitalSilences(frames, test::SoundServer::channels, test::SoundServer::rate, shortestGap);
-    const auto matched = detectClips(recording, clips, matchThreshold);
-    const auto followed = followAcrossGaps(recording, clips, matched, gaps, matchThreshold);
+    auto heard = followAcrossGaps(recording, clips, detectClips(recording, clips, matchThreshold),
+                                  gaps, matchThreshold);
+    auto audible = audibleIntervals(recording, audibleDbfs, 0.01);
+    const auto unexplained = unexplainedSound(audible, heard, clipMargin);
+    if (!unexplained.empty()) {
+        const auto chopped = detectChoppedClips(recording, clips, unexplained, gaps, matchThreshold,
+                                                choppedMatchThreshold);
+        heard.insert(heard.end(), chopped.begin(), chopped.end());
+        std::sort(heard.begin(), heard.end(), [](const Detection& a, const Detection& b) {
+            return a.startSeconds < b.startSeconds;
+        });
+    }
     return {complete,
-            startAtOnsets(recording, clips, followed, audibleDbfs, onsetBridge, onsetLead),
-            audibleIntervals(recording, audibleDbfs, 0.01)};
+            startAtOnsets(recording, clips, std::move(heard), audibleDbfs, onsetBridge, onsetLead),
+            std::move(audible)};
 }
 
 std::size_t frameAt(std::size_t firstFrame, double seconds) {

@@ -263,6 +263,34 @@ private slots:
                  qPrintable(QString::number(heard[0].durationSeconds)));
     }
 
+    void findsAClipChoppedByManyGaps() {
+        const int rate = 16000;
+        const auto voice = noise(std::size_t(0.4 * rate), 12);
+        // Three gaps of 30 ms, one every 100 ms of the clip.
+        std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
+        for (std::size_t i = 0; i < voice.size(); ++i) {
+            if (i > 0 && i % std::size_t(0.1 * rate) == 0)
+                frames.insert(frames.end(), std::size_t(0.03 * rate), 0);
+            frames.push_back(std::int16_t(std::lround(voice[i] * 32767)));
+        }
+        frames.resize(frames.size() + std::size_t(rate), 0);
+        const auto recording = mixToMono(frames, 1, rate);
+        const std::vector<ReferenceClip> clips{{"Voice", {rate, voice}},
+                                               {"Other", {rate, noise(voice.size(), 13)}}};
+        // Whole, it matches too weakly to be found ...
+        QVERIFY(detectClips(recording, clips, 0.6f).empty());
+        // ... but its pieces each match where they continue it.
+        const auto audible = audibleIntervals(recording, -50, 0.01);
+        const auto heard = detectChoppedClips(recording, clips, audible,
+                                              digitalSilences(frames, 1, rate, 0.002), 0.6f, 0.3f);
+        QCOMPARE(heard.size(), std::size_t(1));
+        QCOMPARE(heard[0].name, std::string("Voice"));
+        QVERIFY2(std::abs(heard[0].startSeconds - 0.5) < 0.001,
+                 qPrintable(QString::number(heard[0].startSeconds)));
+        QVERIFY2(std::abs(heard[0].durationSeconds - 0.49) < 0.001,
+                 qPrintable(QString::number(heard[0].durationSeconds)));
+    }
+
     void startsWhereTheSoundOfAClipBegins_data() {
         QTest::addColumn<double>("lost");        // seconds of the opening never heard
         QTest::addColumn<Interval>("gap");       // in the clip's time, as heard
