@@ -7,7 +7,10 @@
 #                                        PipeWire, tick, exam CPU, exam start,
 #                                        keep-awake requests, sizes of the
 #                                        Windows program and installer, the
-#                                        Windows player and tick under Wine
+#                                        Windows player and tick under Wine,
+#                                        the real Windows program under Wine
+#                                        (key press and tick to first sample,
+#                                        CPU during an exam)
 #   bench/report.sh --long [build-dir]   tick lateness over a ten-minute exam,
 #                                        on Linux and on Windows under Wine
 set -u
@@ -56,6 +59,9 @@ else
     run windows-sizes 10 sh "$root/bench/windows-sizes.sh" "$root/build-windows"
     run win-playback 300 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
         "$root/tests/windows/with-wine.sh" "$build/bench/win-playback"
+    run win-exam 240 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+        KESTRAVA_WINE_CACHE="$build/wine-prefix" \
+        "$root/tests/windows/with-wine.sh" "$build/bench/win-exam"
 fi
 
 awk -F '\t' '

@@ -2,19 +2,24 @@
 // Windows): player-probe and tick-probe of build-windows/probes/, sound
 // heard at a private PulseAudio whose sink is recorded. Run inside
 // tests/windows/with-wine.sh.
-//   win-playback          caller cost, onset, gaps, tick and its CPU
+//   win-playback          caller cost, onset, gaps, tick to first sample,
+//                         a new default device, exit with a frozen server,
+//                         tick and its CPU
 //   win-playback --long   tick lateness over a ten-minute exam
-#include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
+#include "bench/ClipLoudness.h"
+#include "bench/HeardClip.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -26,7 +31,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int loudLevel = 328;
+using clip_loudness::loudLevel;
 
 struct Spread {
     double median = 0;
@@ -56,23 +61,6 @@ std::optional<std::pair<std::size_t, std::size_t>> loudSpan(const std::vector<st
         }
     }
     return span;
-}
-
-double clipLoudMs(ClipId clip) {
-    const auto image = kestrava::clipImage(clip);
-    const int channels = std::to_integer<int>(image[22]);
-    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
-    std::vector<std::int16_t> samples((image.size() - 44) / 2);
-    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) > loudLevel) {
-            first = std::min(first, i / channels);
-            last = i / channels;
-        }
-    }
-    return 1000.0 * double(last - first) / rate;
 }
 
 int playback(PulseServer& server) {
@@ -117,7 +105,7 @@ int playback(PulseServer& server) {
                              server.timeOfFrame(mark + span->first) - asked)
                              .count());
         stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
-                            clipLoudMs(clip));
+                            clip_loudness::of(clip).loudMs);
     }
     if (onsets.size() < 30) {
         row("Windows/Wine: clips heard", QStringLiteral("%1 of 30").arg(onsets.size()), "30",
@@ -136,6 +124,286 @@ int playback(PulseServer& server) {
             .arg(stretch.max, 0, 'f', 1),
         "0 ms", stretch.max <= 5);
     return probe.quit() == 0 ? 0 : 1;
+}
+
+// A line from the probe, or nothing once `timeoutMs` has passed.
+std::optional<QByteArray> lineFrom(QProcess& probe, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!probe.canReadLine()) {
+        if (std::chrono::steady_clock::now() > deadline || probe.state() == QProcess::NotRunning) {
+            return std::nullopt;
+        }
+        probe.waitForReadyRead(20);
+    }
+    return probe.readLine().trimmed();
+}
+
+// tick-clip-probe: the real tick and player, a clip at every tick. Each
+// tick's due time (the period set + k s) and its dispatch are placed on this
+// process's clock through the probe's performance counter, read in the
+// probe's answer to the quickest of several "clock" questions: the counter
+// is then placed within half that round trip.
+int tickToFirstSample(PulseServer& server, int count) {
+    QProcess probe;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral("wine"),
+                {windowsBuildFile(QStringLiteral("probes/tick-clip-probe.exe"))});
+    struct Placement {
+        double frequency = 0;
+        double offsetSeconds = 0; // this clock minus the probe's counter
+        double withinMs = 0;      // half the quickest round trip
+    };
+    const auto place = [&probe](int firstTimeoutMs) -> std::optional<Placement> {
+        const auto seconds = [](std::chrono::steady_clock::time_point time) {
+            return std::chrono::duration<double>(time.time_since_epoch()).count();
+        };
+        Placement placement;
+        double roundTripMs = std::numeric_limits<double>::max();
+        for (int i = 0; i < 20; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            probe.write("clock\n");
+            const auto answer = lineFrom(probe, i == 0 ? firstTimeoutMs : 5'000);
+            const auto answered = std::chrono::steady_clock::now();
+            const QList<QByteArray> words = answer ? answer->split(' ') : QList<QByteArray>{};
+            if (words.size() != 3 || words[0] != "clock") {
+                return std::nullopt;
+            }
+            placement.frequency = words[2].toDouble();
+            const double took = std::chrono::duration<double, std::milli>(answered - asked).count();
+            if (took < roundTripMs) {
+                roundTripMs = took;
+                placement.offsetSeconds = (seconds(asked) + seconds(answered)) / 2 -
+                                          words[1].toDouble() / placement.frequency;
+            }
+        }
+        placement.withinMs = roundTripMs / 2;
+        return placement;
+    };
+    const auto before = place(60'000);
+    if (!before) {
+        std::fprintf(stderr, "tick-clip-probe did not tell its clock\n");
+        return 1;
+    }
+    const double frequency = before->frequency;
+    const double offsetSeconds = before->offsetSeconds;
+    const auto placed = [&](const QByteArray& counts) {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(counts.toDouble() / frequency + offsetSeconds)));
+    };
+    server.catchUp(20ms);
+    probe.write("run " + QByteArray::number(count) + "\n");
+    std::optional<std::chrono::steady_clock::time_point> start;
+    std::vector<std::chrono::steady_clock::time_point> dispatched;
+    double cpuMs = -1;
+    while (const auto line = lineFrom(probe, 5'000)) {
+        const QList<QByteArray> words = line->split(' ');
+        if (words.size() == 2 && words[0] == "start") {
+            start = placed(words[1]);
+        } else if (words.size() == 3 && words[0] == "tick") {
+            dispatched.push_back(placed(words[2]));
+        } else if (words.size() == 2 && words[0] == "done") {
+            cpuMs = words[1].toDouble();
+            break;
+        }
+    }
+    // The counter against this clock after the run: how far the placement
+    // drifted while the ticks ran.
+    const auto after = place(5'000);
+    probe.closeWriteChannel();
+    probe.waitForFinished(10'000);
+    if (!after) {
+        std::fprintf(stderr, "tick-clip-probe did not tell its clock after the run\n");
+        return 1;
+    }
+    const double driftMs = 1000.0 * (after->offsetSeconds - offsetSeconds);
+    if (!start || int(dispatched.size()) != count) {
+        std::fprintf(stderr, "tick-clip-probe gave %zu of %d ticks\n%s\n", dispatched.size(), count,
+                     probe.readAllStandardError().constData());
+        return 1;
+    }
+    server.catchUp(100ms);
+    std::vector<double> fromDue;
+    std::vector<double> fromDispatch;
+    for (int k = 1; k <= count; ++k) {
+        const auto due = *start + std::chrono::seconds(k);
+        const ClipId clip = k % 6 == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone;
+        float best = 0;
+        const auto found = heard_clip::find(server, clip, due - 20ms, 950ms, &best);
+        if (!found) {
+            std::printf("tick %d: clip %d not heard (best match %.2f)\n", k, int(clip),
+                        double(best));
+            continue;
+        }
+        const auto& dispatch = dispatched[std::size_t(k - 1)];
+        fromDue.push_back(
+            std::chrono::duration<double, std::milli>(found->firstSample - due).count());
+        fromDispatch.push_back(
+            std::chrono::duration<double, std::milli>(found->firstSample - dispatch).count());
+        std::printf("tick %d: dispatched %.1f ms after due, first sample %.1f ms after due\n", k,
+                    std::chrono::duration<double, std::milli>(dispatch - due).count(),
+                    fromDue.back());
+    }
+    if (int(fromDue.size()) != count) {
+        row("Windows/Wine: clips heard at the ticks",
+            QStringLiteral("%1 of %2").arg(fromDue.size()).arg(count), "all", false);
+    }
+    if (fromDue.empty()) {
+        return 1;
+    }
+    const Spread due = spreadOf(fromDue);
+    const Spread dispatch = spreadOf(fromDispatch);
+    row("Windows/Wine: tick to first sample (tick and player probe)",
+        QStringLiteral("from due: median %1 / max %2 ms; from dispatch: median %3 / max %4 ms "
+                       "(%5 ticks; probe's clock placed within %6 ms, drift %7 ms)")
+            .arg(due.median, 0, 'f', 1)
+            .arg(due.max, 0, 'f', 1)
+            .arg(dispatch.median, 0, 'f', 1)
+            .arg(dispatch.max, 0, 'f', 1)
+            .arg(fromDue.size())
+            .arg(std::max(before->withinMs, after->withinMs), 0, 'f', 2)
+            .arg(driftMs, 0, 'f', 2),
+        "median <= 10, max <= 25 ms", due.median <= 10 && due.max <= 25);
+    // The probe's run: the ticks and the one period it waits after them.
+    const double percent = 100.0 * cpuMs / (1000.0 * (count + 1));
+    row("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
+        QStringLiteral("%1 % of a core").arg(percent, 0, 'f', 2), "<= 0.5 %",
+        cpuMs >= 0 && percent <= 0.5);
+    return 0;
+}
+
+// pactl's standard output, or nothing when it failed.
+std::optional<QByteArray> pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput().trimmed();
+}
+
+// The first clip after the default device changed, back to the recorded
+// sink from a second one: request to first sample.
+int newDefault(PulseServer& server) {
+    qputenv("PULSE_SERVER", server.address());
+    PlayerProbe probe;
+    const auto otherSink = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                  QStringLiteral("sink_name=kestrava_other")});
+    if (!probe.start(server.address()) || !otherSink ||
+        // The recorder stays on the recorded sink's monitor.
+        !pactl({QStringLiteral("set-default-source"), QStringLiteral("kestrava_null.monitor")})) {
+        std::fprintf(stderr, "player-probe or the second sink did not start\n");
+        return 1;
+    }
+    probe.play(ClipId::FiveSecondTone);
+    probe.waitUntilIdle(10s);
+    std::vector<double> onsets;
+    for (int i = 0; i < 10; ++i) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_other")});
+        probe.play(ClipId::FiveSecondTone);
+        probe.waitUntilIdle();
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_null")});
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(ClipId::StartFemale);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
+            onsets.push_back(std::chrono::duration<double, std::milli>(
+                                 server.timeOfFrame(mark + span->first) - asked)
+                                 .count());
+        }
+    }
+    const Spread onset = spreadOf(onsets.empty() ? std::vector<double>{-1} : onsets);
+    row("Windows/Wine: first clip on a new default device, request to first sample",
+        QStringLiteral("median %1 / max %2 ms (%3 of 10 heard)")
+            .arg(onset.median, 0, 'f', 1)
+            .arg(onset.max, 0, 'f', 1)
+            .arg(onsets.size()),
+        "median <= 25 ms", onsets.size() == 10 && onset.median <= 25);
+
+    // The default device removed while a clip plays on it: from the removal
+    // to the end of that clip in the player, and the next clip's onset on
+    // the device that remains.
+    std::vector<double> ends;
+    std::vector<double> nextOnsets;
+    std::optional<QByteArray> module = otherSink;
+    for (int i = 0; i < 5 && module; ++i) {
+        pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_other")});
+        probe.play(ClipId::EndFemale);
+        std::this_thread::sleep_for(300ms);
+        const auto removed = PlayerProbe::Clock::now();
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        while (probe.live() > 0 && PlayerProbe::Clock::now() - removed < 10s) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ends.push_back(
+            std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - removed).count());
+        server.catchUp(20ms);
+        const std::size_t mark = server.frameCount();
+        probe.play(ClipId::StartFemale);
+        const auto asked = probe.sent();
+        probe.waitUntilIdle();
+        server.catchUp(100ms);
+        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
+            nextOnsets.push_back(std::chrono::duration<double, std::milli>(
+                                     server.timeOfFrame(mark + span->first) - asked)
+                                     .count());
+        }
+        module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                        QStringLiteral("sink_name=kestrava_other")});
+    }
+    const Spread end = spreadOf(ends.empty() ? std::vector<double>{-1} : ends);
+    row("Windows/Wine: default device removed mid-clip, removal to the clip's end",
+        QStringLiteral("median %1 / max %2 ms").arg(end.median, 0, 'f', 0).arg(end.max, 0, 'f', 0),
+        "within the clip plus 1 s", ends.size() == 5 && end.max <= 2000);
+    const Spread next = spreadOf(nextOnsets.empty() ? std::vector<double>{-1} : nextOnsets);
+    row("Windows/Wine: next clip on the remaining device, request to first sample",
+        QStringLiteral("median %1 / max %2 ms (%3 of 5 heard)")
+            .arg(next.median, 0, 'f', 1)
+            .arg(next.max, 0, 'f', 1)
+            .arg(nextOnsets.size()),
+        "median <= 25 ms", nextOnsets.size() == 5 && next.median <= 25);
+    if (module) {
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+    }
+    return probe.quit() == 0 ? 0 : 1;
+}
+
+// The program's exit while the sound server is frozen during the opening
+// of a clip's output: command to the end of the Wine process.
+int frozenExit(PulseServer& server) {
+    std::vector<double> exits;
+    bool codesKept = true;
+    for (int i = 0; i < 5; ++i) {
+        PlayerProbe probe;
+        if (!probe.start(server.address())) {
+            std::fprintf(stderr, "player-probe did not start\n");
+            return 1;
+        }
+        probe.play(ClipId::FiveSecondTone);
+        probe.waitUntilIdle(10s);
+        server.pause();
+        probe.play(ClipId::StartFemale);
+        std::this_thread::sleep_for(300ms);
+        const int code = probe.end("exit 3", 20s);
+        exits.push_back(
+            std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - probe.sent())
+                .count());
+        server.resume();
+        codesKept = codesKept && code == 3;
+    }
+    const Spread exit = spreadOf(exits);
+    row("Windows/Wine: exit with the server frozen during an open",
+        QStringLiteral("median %1 / max %2 ms")
+            .arg(exit.median, 0, 'f', 0)
+            .arg(exit.max, 0, 'f', 0),
+        "exit code kept, max <= 2000 ms", codesKept && exit.max <= 2000);
+    return 0;
 }
 
 // tick-probe for `ticks` ticks of a second: lateness of each tick after its
@@ -199,5 +467,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int played = playback(server);
-    return ticks(60) == 0 && played == 0 ? 0 : 1;
+    const int heardTicks = tickToFirstSample(server, 30);
+    const int switched = newDefault(server);
+    const int exited = frozenExit(server);
+    return ticks(60) == 0 && played == 0 && heardTicks == 0 && switched == 0 && exited == 0 ? 0 : 1;
 }

@@ -13,6 +13,7 @@ add_library(kestrava_exam STATIC
   ${KESTRAVA_ROOT}/exam/ExamState.cpp
   ${KESTRAVA_ROOT}/exam/NumberConversions.cpp
   ${KESTRAVA_ROOT}/exam/PromptSchedule.cpp
+  ${KESTRAVA_ROOT}/exam/TabCycle.cpp
 )
 target_include_directories(kestrava_exam PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_exam PUBLIC cxx_std_20)

@@ -8,7 +8,10 @@
 #include "tests/windows/support/WindowsBuild.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -106,6 +109,126 @@ double energy(const std::vector<std::int16_t>& samples) {
     return sum;
 }
 
+// Runs pactl against the private server (PULSE_SERVER is set by
+// initTestCase); its standard output, or nothing when it failed.
+std::optional<QByteArray> pactl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+bool setDefaultSink(const QString& sink) {
+    return pactl({QStringLiteral("set-default-sink"), sink}).has_value();
+}
+
+// Unloads the module that made the null sink `sink`: the device is gone,
+// as a USB speaker pulled out.
+bool unloadSink(const QString& sink) {
+    const auto modules =
+        pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")});
+    if (!modules) {
+        return false;
+    }
+    for (const QByteArray& line : modules->split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 3 && fields[1] == "module-null-sink" &&
+            fields[2].split(' ').contains("sink_name=" + sink.toUtf8())) {
+            return pactl({QStringLiteral("unload-module"), QString::fromUtf8(fields[0])})
+                .has_value();
+        }
+    }
+    return false;
+}
+
+// A second null sink on the private server, "kestrava_other", whose monitor
+// is recorded into a file while it exists: the device a clip must move to.
+class OtherSink {
+public:
+    static constexpr auto name = "kestrava_other";
+
+    ~OtherSink() { unload(); }
+
+    bool load() {
+        // The server's default source is the default sink's monitor unless
+        // one is set, and streams on it follow it: the recording of the
+        // first sink would move to this one's monitor with the default sink.
+        const auto sources =
+            pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")});
+        if (!sources) {
+            return false;
+        }
+        if (sources->contains("\tkestrava_null.monitor\t") &&
+            !pactl(
+                {QStringLiteral("set-default-source"), QStringLiteral("kestrava_null.monitor")})) {
+            return false;
+        }
+        if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                    QStringLiteral("sink_name=%1").arg(name), QStringLiteral("rate=44100"),
+                    QStringLiteral("channels=2")})) {
+            return false;
+        }
+        loaded_ = true;
+        recorder_.setStandardOutputFile(recording_.filePath(QStringLiteral("other.raw")));
+        recorder_.start(QStringLiteral("parec"),
+                        {QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                         QStringLiteral("--rate=44100"), QStringLiteral("--channels=2"),
+                         QStringLiteral("--latency-msec=5"),
+                         QStringLiteral("--device=%1.monitor").arg(name)});
+        if (!recorder_.waitForStarted(10'000)) {
+            return false;
+        }
+        // Recording once the first frames are in.
+        const auto deadline = Clock::now() + 5s;
+        while (frameCount() == 0) {
+            if (Clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return true;
+    }
+
+    // The recorder ends by itself when the sink goes.
+    bool unload() {
+        if (!loaded_) {
+            return true;
+        }
+        loaded_ = false;
+        const bool unloaded = unloadSink(QString::fromLatin1(name));
+        recorder_.waitForFinished(5'000);
+        recorder_.kill();
+        recorder_.waitForFinished(5'000);
+        return unloaded;
+    }
+
+    std::size_t frameCount() const {
+        return std::size_t(QFileInfo(recording_.filePath(QStringLiteral("other.raw"))).size()) /
+               (PulseServer::channels * sizeof(std::int16_t));
+    }
+
+    std::vector<std::int16_t> samplesSince(std::size_t mark) const {
+        QFile file(recording_.filePath(QStringLiteral("other.raw")));
+        if (!file.open(QIODevice::ReadOnly) ||
+            !file.seek(qint64(mark * PulseServer::channels * sizeof(std::int16_t)))) {
+            return {};
+        }
+        const QByteArray bytes = file.readAll();
+        std::vector<std::int16_t> samples(std::size_t(bytes.size()) / sizeof(std::int16_t) /
+                                          PulseServer::channels * PulseServer::channels);
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(std::int16_t));
+        return samples;
+    }
+
+private:
+    QTemporaryDir recording_;
+    QProcess recorder_;
+    bool loaded_ = false;
+};
+
 } // namespace
 
 class TestWinClipPlayer : public QObject {
@@ -134,7 +257,14 @@ private slots:
     void playNeverWaitsForTheOutput();
     void serverKilledAndRestarted();
     void frozenServerLeavesNothingStale();
+    void stopWhileTheOutputIsFrozen();
     void burstKeepsTheServerUsable();
+    void nextClipOnTheNewDefaultDevice();
+    void removedDevice_data();
+    void removedDevice();
+    void noDeviceThenOneComes();
+    void exitIsPrompt_data();
+    void exitIsPrompt();
     void noServerAtStartThenStarted();
 };
 
@@ -335,6 +465,32 @@ void TestWinClipPlayer::frozenServerLeavesNothingStale() {
     QVERIFY2(lateMs < 200, qPrintable(QStringLiteral("heard %1 ms after the request").arg(lateMs)));
 }
 
+// A stop while the player is held inside opening an output (Wine's open
+// waits through a frozen server) returns within its bound rather than when
+// the output comes back, and the clip it stopped is not heard afterwards,
+// although the thaw comes well within that clip's start deadline.
+void TestWinClipPlayer::stopWhileTheOutputIsFrozen() {
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    server_.pause();
+    const auto frozen = Clock::now();
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    std::this_thread::sleep_for(300ms);
+    const QByteArray answer = probe_.ask("stop");
+    const auto answered = Clock::now();
+    std::this_thread::sleep_until(frozen + 1500ms);
+    server_.resume();
+    QVERIFY2(answer.startsWith("stopped "), answer.constData());
+    // Held until the thaw, the stop would take about 1200 ms.
+    const double stopMs = msBetween(probe_.sent(), answered);
+    QVERIFY2(stopMs < 1000, qPrintable(QStringLiteral("the stop took %1 ms").arg(stopMs)));
+
+    QVERIFY(probe_.waitUntilIdle(5s));
+    std::this_thread::sleep_for(500ms);
+    const auto heard = heardSince(mark);
+    QVERIFY2(!loudSpan(heard, loudest).has_value(), "the stopped clip was heard after the thaw");
+}
+
 // 150 plays within 2 s: the bound on live clips holds, the probe keeps
 // answering, another client still gets in, and a clip afterwards is heard.
 void TestWinClipPlayer::burstKeepsTheServerUsable() {
@@ -360,6 +516,157 @@ void TestWinClipPlayer::burstKeepsTheServerUsable() {
     QVERIFY(probe_.waitUntilIdle());
     const QString fault = wholeClipFault(loudSpan(heardSince(mark), loudest), ClipId::EndMale);
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A new default device (a USB speaker or a projector plugged in, or another
+// output chosen) is used from the next clip on, and leaving it is too:
+// each clip is heard on the default of the moment it starts, and only there.
+void TestWinClipPlayer::nextClipOnTheNewDefaultDevice() {
+    OtherSink other;
+    QVERIFY2(other.load(), "the second sink did not come up");
+    for (const QString& sink :
+         {QString::fromLatin1(OtherSink::name), QStringLiteral("kestrava_null")}) {
+        QVERIFY(setDefaultSink(sink));
+        QVERIFY(server_.catchUp(50ms));
+        const std::size_t mark = server_.frameCount();
+        const std::size_t otherMark = other.frameCount();
+        QVERIFY(probe_.play(ClipId::EndFemale));
+        const auto asked = probe_.sent();
+        QVERIFY(probe_.waitUntilIdle());
+        std::this_thread::sleep_for(300ms);
+        const auto onDefault = loudSpan(heardSince(mark), loudest);
+        const auto onOther = loudSpan(other.samplesSince(otherMark), loudest);
+        const bool toOther = sink != u"kestrava_null";
+        const QString fault = wholeClipFault(toOther ? onOther : onDefault, ClipId::EndFemale);
+        QVERIFY2(fault.isEmpty(), qPrintable(sink + QStringLiteral(": ") + fault));
+        QVERIFY2(!(toOther ? onDefault : onOther).has_value(),
+                 qPrintable(sink + QStringLiteral(": also heard on the other device")));
+        if (!toOther) {
+            const double onsetMs = msBetween(asked, server_.timeOfFrame(mark + onDefault->first));
+            QVERIFY2(onsetMs < 200, qPrintable(QStringLiteral("first sound %1 ms after the "
+                                                              "request")
+                                                   .arg(onsetMs)));
+        }
+    }
+}
+
+void TestWinClipPlayer::removedDevice_data() {
+    QTest::addColumn<bool>("whilePlaying");
+    QTest::newRow("removed while a clip plays") << true;
+    QTest::newRow("removed while none plays") << false;
+}
+
+// The device in use is removed; the server's remaining device takes over.
+// A clip playing on the removed one ends within the stall cut and the
+// probe keeps answering; the next clip is heard whole on what remains.
+void TestWinClipPlayer::removedDevice() {
+    QFETCH(bool, whilePlaying);
+    OtherSink other;
+    QVERIFY2(other.load(), "the second sink did not come up");
+    QVERIFY(setDefaultSink(QString::fromLatin1(OtherSink::name)));
+    if (whilePlaying) {
+        QVERIFY(probe_.play(ClipId::EndFemale));
+        std::this_thread::sleep_for(300ms);
+        QCOMPARE(probe_.live(), 1);
+    }
+    QVERIFY(other.unload());
+    // The clip lasts under a second, and a stalled one is cut a second
+    // after it should have ended.
+    QVERIFY(probe_.waitUntilIdle(4s));
+
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QVERIFY(probe_.play(ClipId::EndMale));
+    QVERIFY(probe_.waitUntilIdle());
+    const QString fault = wholeClipFault(loudSpan(heardSince(mark), loudest), ClipId::EndMale);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// A server with no device at all: clips end silently and at once, the probe
+// says nothing; a device that comes back is heard from the next clip. The
+// recorded sink is the one removed, so the server is restarted afterwards.
+void TestWinClipPlayer::noDeviceThenOneComes() {
+    // Also when a check fails: later cases need the recorded sink.
+    struct RestartAtEnd {
+        PulseServer& server;
+        ~RestartAtEnd() {
+            server.stop();
+            server.start();
+        }
+    } restart{server_};
+    QVERIFY(probe_.play(ClipId::StartFemale));
+    std::this_thread::sleep_for(300ms);
+    QVERIFY(unloadSink(QStringLiteral("kestrava_null")));
+    QVERIFY(probe_.waitUntilIdle(4s));
+    for (ClipId clip : {ClipId::MoveMale, ClipId::FiveSecondTone, ClipId::EndFemale}) {
+        QVERIFY(probe_.play(clip));
+    }
+    QVERIFY(probe_.waitUntilIdle(4s));
+
+    OtherSink other;
+    QVERIFY2(other.load(), "the sink that came back did not come up");
+    QVERIFY(setDefaultSink(QString::fromLatin1(OtherSink::name)));
+    const std::size_t otherMark = other.frameCount();
+    QVERIFY(probe_.play(ClipId::EndFemale));
+    QVERIFY(probe_.waitUntilIdle());
+    std::this_thread::sleep_for(300ms);
+    const QString fault =
+        wholeClipFault(loudSpan(other.samplesSince(otherMark), loudest), ClipId::EndFemale);
+    const QByteArray errors = probe_.errors();
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QVERIFY2(errors.isEmpty(), errors.constData());
+}
+
+void TestWinClipPlayer::exitIsPrompt_data() {
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("serverFrozen");
+    for (const bool frozen : {true, false}) {
+        const char* state = frozen ? "server frozen during an open" : "clip playing";
+        QTest::addRow("the program's exit, %s", state) << QByteArray("exit 3") << 3 << frozen;
+        QTest::addRow("return from the entry point, %s", state)
+            << QByteArray("quit") << 0 << frozen;
+    }
+}
+
+// The process ends promptly with its exit code, whether the audio output
+// answers or is held by a frozen server (its open then waits for as long as
+// the freeze lasts), and no clip sounds on after the exit.
+void TestWinClipPlayer::exitIsPrompt() {
+    QFETCH(QByteArray, command);
+    QFETCH(int, exitCode);
+    QFETCH(bool, serverFrozen);
+    PlayerProbe ending;
+    QVERIFY2(ending.start(server_.address()), "player-probe did not start under Wine");
+    // Wine's audio driver opened, as in a program that has played before.
+    QVERIFY(ending.play(ClipId::FiveSecondTone));
+    QVERIFY(ending.waitUntilIdle(10s));
+
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    if (serverFrozen) {
+        server_.pause();
+    }
+    QVERIFY(ending.play(ClipId::StartFemale));
+    std::this_thread::sleep_for(300ms);
+    // The freeze outlasts the wait: an exit that waited for the output
+    // would be killed here, with -1.
+    const int code = ending.end(command, 8s);
+    const double exitMs = msBetween(ending.sent(), Clock::now());
+    server_.resume();
+    std::this_thread::sleep_for(500ms);
+    const auto span = loudSpan(heardSince(mark), loudest);
+
+    QCOMPARE(code, exitCode);
+    QVERIFY2(exitMs < 5'000,
+             qPrintable(QStringLiteral("ended %1 ms after the command").arg(exitMs)));
+    if (serverFrozen) {
+        QVERIFY2(!span.has_value(), "the clip was heard after the exit");
+    } else {
+        QVERIFY2(span.has_value(), "the clip was not heard before the exit");
+        QVERIFY2(framesToMs(span->end - span->first) < loudMs(ClipId::StartFemale) - 200,
+                 "the clip played on after the exit");
+    }
 }
 
 // A program started with no sound server plays silently and says nothing;

@@ -1,19 +1,23 @@
 // Replaces the global throwing allocation functions so that a failed request
 // unwinds as an AllocationFailure carrying its byte count, which a plain
 // std::bad_alloc does not carry. It is caught where the handler that made
-// the request began, in the window procedure. Kept in a file of its own: a
-// test build links its own allocation functions in its place.
+// the request began, in the window procedure. Which requests fail on purpose
+// is the build's to say (AllocationRefusal.h).
 #include "exam/AllocationFailure.h"
+
+#include "windows/app/AllocationRefusal.h"
 
 #include <cstdlib>
 
 namespace {
 
 void* allocate(std::size_t bytes) {
-    if (void* memory = std::malloc(bytes == 0 ? 1 : bytes)) {
-        return memory;
+    void* memory =
+        kestrava::allocationRefused(bytes) ? nullptr : std::malloc(bytes == 0 ? 1 : bytes);
+    if (memory == nullptr) {
+        throw kestrava::AllocationFailure(bytes);
     }
-    throw kestrava::AllocationFailure(bytes);
+    return memory;
 }
 
 } // namespace

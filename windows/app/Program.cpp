@@ -5,6 +5,7 @@
 #include "windows/app/FatalError.h"
 #include "windows/app/PlayerFailureRelay.h"
 #include "windows/app/ShutdownList.h"
+#include "windows/audio/ClipPlayerExit.h"
 #include "windows/system/KeepAwake.h"
 #include "windows/ui/EventGate.h"
 #include "windows/ui/MainWindow.h"
@@ -101,8 +102,7 @@ void exitProgram(int exitCode) {
     shutEventGate();
     destroyWindows();
     shutdownList().run();
-    stopAllClips();
-    ExitProcess(static_cast<UINT>(exitCode));
+    exitProcessAfterClipPlayer(static_cast<UINT>(exitCode));
 }
 
 } // namespace kestrava

@@ -4,9 +4,12 @@
 #include "audio/ClipPlayerStart.h"
 #include "audio/WaveImage.h"
 #include "windows/audio/ClipHandOver.h"
+#include "windows/audio/ClipPlayerExit.h"
 #include "windows/audio/WaveOutPlayer.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -24,11 +27,24 @@ using namespace std::chrono_literals;
 constexpr auto toneStartDeadline = 300ms;
 constexpr auto announcementStartDeadline = 2s;
 
+// The samples of the longest clip: every hand-over buffer is made ready
+// for it.
+std::size_t longestClipSamples() {
+    std::size_t longest = 0;
+    for (const ClipId clip : allClipIds) {
+        if (const auto wave = parseWaveImage(clipImage(clip))) {
+            longest = std::max(longest, wave->samples.size());
+        }
+    }
+    return longest;
+}
+
 // The process-wide player: the hand-over that callers give clips to and the
 // thread that sounds them. Made at the first playback and never destroyed,
 // since a clip may be asked for, or cut, from anywhere up to the end.
 struct ClipPlayer {
-    explicit ClipPlayer(ClipPlayerFailureHandler onFailure) : player(handOver, onFailure) {}
+    explicit ClipPlayer(ClipPlayerFailureHandler onFailure)
+        : handOver(longestClipSamples()), player(handOver, onFailure) {}
     ClipHandOver handOver;
     WaveOutPlayer player;
 };
@@ -36,15 +52,35 @@ struct ClipPlayer {
 std::atomic<ClipPlayer*> started = nullptr;
 ClipPlayerFailureHandler failureHandler = nullptr;
 
-// Runs at exit, also at an exit that bypasses the orderly shut-down: every
-// clip is cut and the player thread is ended and joined before the process
-// goes, so no clip is left sounding and no thread is inside the audio output
-// when it is torn down.
-void stopPlayerAtExit() {
+// How long the exit waits for the player thread to cut its clips and end.
+// A working output takes a few milliseconds per clip, even under load; a
+// thread still busy after this long is held inside the audio output and
+// would keep the exit waiting for as long as the output does.
+constexpr auto exitWaitLimit = 1s;
+
+// Asks the player thread to cut every clip and end, and waits for it, at
+// most exitWaitLimit; false when it has not ended.
+bool stopPlayer() {
     ClipPlayer* player = started.load();
-    stopAllClips();
+    if (player == nullptr) {
+        return true;
+    }
     player->handOver.close();
+    if (!player->handOver.waitUntilClosed(exitWaitLimit)) {
+        return false;
+    }
     player->player.join();
+    return true;
+}
+
+// Runs at an exit that bypasses exitProcessAfterClipPlayer: every clip is
+// cut and the player thread is ended and joined before the process goes, so
+// no clip is left sounding and no thread is inside the audio output when it
+// is torn down. A thread held inside the audio output is left to the end of
+// the process: the exit code is not known here, so the process cannot be
+// ended the way exitProcessAfterClipPlayer ends it.
+void stopPlayerAtExit() {
+    stopPlayer();
 }
 
 ClipPlayer& clipPlayer() {
@@ -65,12 +101,7 @@ bool play(std::span<const std::byte> image, std::chrono::milliseconds startDeadl
     ClipPlayer* player = nullptr;
     try {
         player = &clipPlayer();
-        player->handOver.push(ClipRequest{
-            .serial = 0,
-            .requested = std::chrono::steady_clock::now(),
-            .startDeadline = startDeadline,
-            .format = wave->format,
-            .samples = std::vector<std::byte>(wave->samples.begin(), wave->samples.end())});
+        player->handOver.push(wave->format, wave->samples, startDeadline);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::system_error&) {
@@ -112,6 +143,19 @@ void stopAllClips() {
 std::size_t livePlaybackCount() {
     ClipPlayer* player = started.load();
     return player != nullptr ? player->handOver.liveCount() : 0;
+}
+
+void exitProcessAfterClipPlayer(UINT exitCode) {
+    if (stopPlayer()) {
+        ExitProcess(exitCode);
+    }
+    std::fflush(nullptr);
+    TerminateProcess(GetCurrentProcess(), exitCode);
+    // TerminateProcess only starts the end of the process and returns; this
+    // thread does nothing more and is ended with the rest.
+    for (;;) {
+        Sleep(INFINITE);
+    }
 }
 
 } // namespace kestrava

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mmsystem.h>
 #include <new>
-#include <system_error>
 
 namespace kestrava {
 
@@ -17,8 +16,11 @@ using namespace std::chrono_literals;
 constexpr auto stallLimit = 1s;
 
 // How often the player asks the output whether a clip written to it has
-// started, while one has not.
-constexpr DWORD startPollMilliseconds = 10;
+// started, while one has not, and whether it has handed the buffer back,
+// once the clip's own length has gone by. The output signals neither: the
+// player thread waits only on the hand-over, whose wake costs a caller no
+// kernel object.
+constexpr DWORD pollMilliseconds = 10;
 
 DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
     const auto left = when - std::chrono::steady_clock::now();
@@ -31,24 +33,12 @@ DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
 } // namespace
 
 WaveOutPlayer::WaveOutPlayer(ClipHandOver& handOver, ClipPlayerFailureHandler onFailure)
-    : handOver_(handOver), onFailure_(onFailure) {
-    // Every handle signals this one event when a buffer is done.
-    outputEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (outputEvent_ == nullptr) {
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category());
-    }
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (...) {
-        CloseHandle(outputEvent_);
-        throw;
-    }
+    : handOver_(handOver), onFailure_(onFailure), thread_([this] { run(); }) {
 }
 
 WaveOutPlayer::~WaveOutPlayer() {
     handOver_.close();
     join();
-    CloseHandle(outputEvent_);
 }
 
 void WaveOutPlayer::join() {
@@ -69,9 +59,11 @@ void WaveOutPlayer::run() {
     try {
         DWORD wait = INFINITE;
         while (!closing_) {
-            const HANDLE events[] = {handOver_.wakeEvent(), outputEvent_};
-            if (WaitForMultipleObjects(2, events, FALSE, wait) == WAIT_OBJECT_0) {
+            if (handOver_.waitForWork(wait)) {
                 takeRequests();
+                if (!closing_) {
+                    handOver_.makeSpares();
+                }
             }
             wait = closing_ ? 0 : watch();
         }
@@ -98,7 +90,7 @@ void WaveOutPlayer::takeRequests() {
         live_.emplace_back().request = std::move(request);
         start(live_.back());
     }
-    handOver_.ended(dropped);
+    handOver_.taken(std::move(intake.requests), dropped);
 
     // Playbacks are kept in the order they were asked for: a cut takes them
     // from the front.
@@ -131,16 +123,17 @@ void WaveOutPlayer::start(Playback& playback) {
     // No device, or a device that refuses the format: the clip is silent.
     // The wave mapper is looked up afresh for every clip, so a device that
     // comes back or a new default device is used from the next clip on.
-    if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format,
-                    reinterpret_cast<DWORD_PTR>(outputEvent_), 0,
-                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
+    if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) !=
+        MMSYSERR_NOERROR) {
         playback.handle = nullptr;
         return;
     }
     // The open can take as long as the audio stack is stalled (a frozen
     // sound server holds it for as long as the freeze lasts): a clip whose
-    // start deadline passed meanwhile gets no samples and is never heard.
-    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+    // start deadline passed meanwhile, or that was stopped meanwhile, gets
+    // no samples and is never heard.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline ||
+        handOver_.isCut(playback.request.serial)) {
         waveOutClose(playback.handle);
         playback.handle = nullptr;
         return;
@@ -181,12 +174,14 @@ DWORD WaveOutPlayer::watch() {
             }
         }
         if (current->playingSince) {
-            const auto cutAt = *current->playingSince + current->length + stallLimit;
+            const auto endsAt = *current->playingSince + current->length;
+            const auto cutAt = endsAt + stallLimit;
             if (now >= cutAt) {
                 end(current);
                 continue;
             }
-            wait = std::min(wait, millisecondsUntil(cutAt));
+            wait = std::min({wait, millisecondsUntil(cutAt),
+                             std::max(pollMilliseconds, millisecondsUntil(endsAt))});
         } else {
             // Not heard yet: dropped once its start deadline has passed,
             // since a prompt heard late misleads the room.
@@ -195,7 +190,7 @@ DWORD WaveOutPlayer::watch() {
                 end(current);
                 continue;
             }
-            wait = std::min({wait, startPollMilliseconds, millisecondsUntil(dropAt)});
+            wait = std::min({wait, pollMilliseconds, millisecondsUntil(dropAt)});
         }
     }
     return wait;
@@ -211,8 +206,9 @@ void WaveOutPlayer::end(std::list<Playback>::iterator playback) {
         }
         waveOutClose(playback->handle);
     }
+    std::vector<std::byte> samples = std::move(playback->request.samples);
     live_.erase(playback);
-    handOver_.ended(1);
+    handOver_.ended(std::move(samples));
 }
 
 void WaveOutPlayer::endAll() {

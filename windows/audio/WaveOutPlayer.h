@@ -54,7 +54,6 @@ private:
 
     ClipHandOver& handOver_;
     ClipPlayerFailureHandler onFailure_;
-    HANDLE outputEvent_ = nullptr;
     bool closing_ = false;
     // Touched only by the player thread.
     std::list<Playback> live_;

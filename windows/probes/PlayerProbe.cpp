@@ -5,11 +5,14 @@
 //               took on this thread
 //   stop        stopAllClips; answers "stopped MICROSECONDS"
 //   live        answers "live COUNT"
-//   quit        ends the program with exit code 0, as the program does,
-//               with whatever still plays left to the exit
+//   quit        returns 0 from the program's entry point, with whatever
+//               still plays left to the exit
+//   exit N      ends the process with exit code N the way the program
+//               ends it
 #include "audio/ClipId.h"
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
+#include "windows/audio/ClipPlayerExit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,6 +40,7 @@ int wmain() {
     while (std::fgets(line, sizeof line, stdin) != nullptr) {
         LARGE_INTEGER start;
         int clip = 0;
+        int code = 0;
         if (std::sscanf(line, "play %d", &clip) == 1 && clip >= 0 &&
             clip < static_cast<int>(allClipIds.size())) {
             QueryPerformanceCounter(&start);
@@ -49,6 +53,9 @@ int wmain() {
             std::printf("stopped %.1f\n", microsecondsSince(start));
         } else if (std::strncmp(line, "live", 4) == 0) {
             std::printf("live %u\n", static_cast<unsigned>(livePlaybackCount()));
+        } else if (std::sscanf(line, "exit %d", &code) == 1) {
+            std::fflush(stdout);
+            exitProcessAfterClipPlayer(static_cast<UINT>(code));
         } else if (std::strncmp(line, "quit", 4) == 0) {
             std::fflush(stdout);
             return 0;

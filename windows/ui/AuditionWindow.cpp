@@ -1,10 +1,11 @@
 #include "windows/ui/AuditionWindow.h"
 
+#include "exam/TabCycle.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
-#include "windows/ui/TabCycle.h"
+#include "windows/ui/TopLevelWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -64,17 +65,6 @@ constexpr std::wstring_view thanksText =
     L"\r\n\r\n"
     L"感谢支持！我会一直开发相关行业软件，并在第一时间发布出来供大家免费使用．";
 
-void registerWindowClass() {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.lpfnWndProc = DefWindowProcW;
-    description.hInstance = GetModuleHandleW(nullptr);
-    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    description.lpszClassName = windowClass;
-    RegisterClassExW(&description);
-}
-
 BOOL CALLBACK collectEnabledWindow(HWND window, LPARAM list) {
     auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
     if (window != windows->front() && IsWindowVisible(window) && IsWindowEnabled(window)) {
@@ -86,17 +76,12 @@ BOOL CALLBACK collectEnabledWindow(HWND window, LPARAM list) {
 } // namespace
 
 AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
-    registerWindowClass();
     // No owner, no frame; a tool window, so that it has no taskbar button.
     // Its text is never shown: it names the window for assistive technology.
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, windowClass, L"试听效果", WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_window = createTopLevelWindow({windowClass}, WS_EX_TOOLWINDOW, L"试听效果", WS_POPUP, *this);
     if (m_window == nullptr) {
         return;
     }
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(m_window, GWLP_WNDPROC,
-                      reinterpret_cast<LONG_PTR>(&AuditionWindow::windowProc));
     m_picture = decodePng(programResource(IDR_CONTACT_PICTURE));
     buildControls();
 
@@ -308,15 +293,6 @@ void AuditionWindow::closeNow() {
     if (IsWindow(m_window)) {
         DestroyWindow(m_window);
     }
-}
-
-LRESULT CALLBACK AuditionWindow::windowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam) {
-    auto* self = reinterpret_cast<AuditionWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr || self->m_window != window) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handleMessage(message, wParam, lParam);
 }
 
 LRESULT AuditionWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,7 @@
 
 #include "windows/ui/Controls.h"
 #include "windows/ui/ProgramHooks.h"
+#include "windows/ui/TopLevelWindow.h"
 
 #include <memory>
 #include <vector>
@@ -13,7 +14,7 @@ class ProgramFonts;
 
 // The window that plays every clip on demand. It has no frame and no
 // taskbar button; openAudition shows it modally.
-class AuditionWindow : private KeyTarget {
+class AuditionWindow : private KeyTarget, private MessageHandler {
 public:
     // Built hidden, centred on the primary monitor.
     explicit AuditionWindow(const ProgramHooks& hooks);
@@ -29,8 +30,7 @@ public:
     void closeAudition();
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();

@@ -3,6 +3,7 @@
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamStart.h"
+#include "exam/TabCycle.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/system/TickTimer.h"
 #include "windows/ui/AuditionWindow.h"
@@ -10,8 +11,8 @@
 #include "windows/ui/Fonts.h"
 #include "windows/ui/MainWindowControls.h"
 #include "windows/ui/Placement.h"
-#include "windows/ui/TabCycle.h"
 #include "windows/ui/TaskMessage.h"
+#include "windows/ui/TopLevelWindow.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -51,19 +52,6 @@ HICON programIcon(int size) {
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
-void registerWindowClass() {
-    WNDCLASSEXW description{};
-    description.cbSize = sizeof description;
-    description.lpfnWndProc = DefWindowProcW;
-    description.hInstance = GetModuleHandleW(nullptr);
-    description.hIcon = programIcon(GetSystemMetrics(SM_CXICON));
-    description.hIconSm = programIcon(GetSystemMetrics(SM_CXSMICON));
-    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    description.lpszClassName = windowClass;
-    RegisterClassExW(&description);
-}
-
 bool isArrowKey(WPARAM key) {
     return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
 }
@@ -71,12 +59,10 @@ bool isArrowKey(WPARAM key) {
 } // namespace
 
 MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : m_hooks(std::move(hooks)) {
-    registerWindowClass();
     // Made at no size first: its monitor's density decides the size.
-    m_window = CreateWindowExW(0, windowClass, L"Kestrava", windowStyle, 0, 0, 0, 0, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrW(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MainWindow::windowProc));
+    m_window = createTopLevelWindow({windowClass, programIcon(GetSystemMetrics(SM_CXICON)),
+                                     programIcon(GetSystemMetrics(SM_CXSMICON))},
+                                    0, L"Kestrava", windowStyle, *this);
     // The user cannot move the window: Move leaves the system menu.
     DeleteMenu(GetSystemMenu(m_window, FALSE), SC_MOVE, MF_BYCOMMAND);
     buildControls();
@@ -320,14 +306,6 @@ void MainWindow::keepInPlace() {
     SetWindowPos(m_window, nullptr, m_place.x, m_place.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_placing = false;
-}
-
-LRESULT CALLBACK MainWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self == nullptr || self->m_window != window) {
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-    return self->handleMessage(message, wParam, lParam);
 }
 
 LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

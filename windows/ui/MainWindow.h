@@ -2,6 +2,7 @@
 
 #include "windows/ui/Controls.h"
 #include "windows/ui/ProgramHooks.h"
+#include "windows/ui/TopLevelWindow.h"
 
 #include <array>
 #include <memory>
@@ -18,7 +19,7 @@ struct ExamState;
 // The start-up window. It builds its controls and its menu, shows the
 // exam's captions and forwards its events to the exam handlers and the menu
 // handlers; the decisions are the handlers' own.
-class MainWindow : private KeyTarget {
+class MainWindow : private KeyTarget, private MessageHandler {
 public:
     // The window's outer size at 96 dots per inch, frame, title bar and menu
     // bar included.
@@ -40,8 +41,7 @@ public:
     void destroy();
 
 private:
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();

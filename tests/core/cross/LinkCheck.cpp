@@ -8,6 +8,7 @@
 #include "exam/ExamStart.h"
 #include "exam/ExamState.h"
 #include "exam/NumberConversions.h"
+#include "exam/TabCycle.h"
 
 #include <cstdio>
 
@@ -42,6 +43,8 @@ int main() {
     while (state.remainingSeconds != 0)
         onTick(exam);
     releaseExamState(state);
-    std::printf("%d clips, %d\n", clips, realToInteger(1.5));
+    const bool canTakeFocus[]{true, false, true};
+    std::printf("%d clips, %d, %zu\n", clips, realToInteger(1.5),
+                nextInTabCycle(canTakeFocus, 0, true).value_or(0));
     return clips > 0 ? 0 : 1;
 }

@@ -67,8 +67,13 @@ bool PlayerProbe::waitUntilIdle(std::chrono::milliseconds limit) {
 }
 
 int PlayerProbe::quit() {
-    process_.write("quit\n");
-    if (!process_.waitForFinished(20'000)) {
+    return end("quit", std::chrono::seconds(20));
+}
+
+int PlayerProbe::end(const QByteArray& command, std::chrono::milliseconds limit) {
+    sent_ = Clock::now();
+    process_.write(command + '\n');
+    if (!process_.waitForFinished(int(limit.count()))) {
         kill();
         return -1;
     }

@@ -37,6 +37,9 @@ public:
 
     // Ends the probe as the program ends; its exit code, or -1.
     int quit();
+    // Sends a command that ends the probe and waits at most `limit` for the
+    // end; its exit code, or -1 (the probe is then killed).
+    int end(const QByteArray& command, std::chrono::milliseconds limit);
     QByteArray errors() { return process_.readAllStandardError(); }
     void kill();
 

@@ -1,14 +1,12 @@
-// kestrava.exe with allocation functions that refuse every request made off
-// the user-interface thread, as a machine out of memory would while the
-// clip player works. The first refused size is written to standard output,
-// so the test knows which request the box must name. Everything else is the
-// real program.
-#include "exam/AllocationFailure.h"
+// kestrava.exe with every allocation request made off the user-interface
+// thread refused, as a machine out of memory would while the clip player
+// works. The first refused size is written to standard output, so the test
+// knows which request the box must name. Everything else is the real program.
+#include "windows/app/AllocationRefusal.h"
 #include "windows/app/Program.h"
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <windows.h>
 
 namespace {
@@ -17,6 +15,7 @@ namespace {
 DWORD userInterfaceThread = 0;
 std::atomic<bool> refusalReported{false};
 
+// Allocates nothing: it runs inside the allocation functions.
 void reportRefusal(std::size_t bytes) {
     if (refusalReported.exchange(true)) {
         return;
@@ -27,37 +26,14 @@ void reportRefusal(std::size_t bytes) {
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
 }
 
-void* allocate(std::size_t bytes) {
-    if (userInterfaceThread != 0 && GetCurrentThreadId() != userInterfaceThread) {
-        reportRefusal(bytes);
-        throw kestrava::AllocationFailure(bytes);
-    }
-    void* memory = std::malloc(bytes == 0 ? 1 : bytes);
-    if (memory == nullptr) {
-        throw kestrava::AllocationFailure(bytes);
-    }
-    return memory;
-}
-
 } // namespace
 
-void* operator new(std::size_t bytes) {
-    return allocate(bytes);
-}
-void* operator new[](std::size_t bytes) {
-    return allocate(bytes);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
+bool kestrava::allocationRefused(std::size_t bytes) {
+    if (userInterfaceThread == 0 || GetCurrentThreadId() == userInterfaceThread) {
+        return false;
+    }
+    reportRefusal(bytes);
+    return true;
 }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

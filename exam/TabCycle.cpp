@@ -1,4 +1,4 @@
-#include "windows/ui/TabCycle.h"
+#include "exam/TabCycle.h"
 
 namespace kestrava {
 

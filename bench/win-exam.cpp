@@ -1,0 +1,374 @@
+// The real kestrava.exe under Wine (not Windows), driven by keys pressed
+// through the X server and heard at a private PulseAudio whose sink is
+// recorded. Run inside tests/windows/with-wine.sh.
+//   key press to first sample: arrow keys that change the announcer (each
+//     plays its voice sample), and the space bar on 开始考试
+//   tick to first sample: an exam of 6 s x 5 tables started by that space
+//     bar; tick k is due k seconds after the handler ran, so each clip is
+//     measured from the press plus k seconds, which also counts the press's
+//     own way to the handler: a bound from above
+//   CPU of kestrava.exe (and of the wineserver) during that exam
+#include "audio/ClipId.h"
+#include "bench/ClipLoudness.h"
+#include "bench/HeardClip.h"
+#include "bench/XKeys.h"
+#include "tests/support/PulseServer.h"
+#include "tests/windows/support/WindowsBuild.h"
+#include "tests/windows/support/WineWindows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using kestrava::ClipId;
+using kestrava::test::PulseServer;
+using Clock = std::chrono::steady_clock;
+using Ms = std::chrono::duration<double, std::milli>;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int arrowPresses = 24;
+constexpr auto pressSpacing = 1200ms;
+constexpr int secondsPerTable = 6;
+constexpr int tables = 5;
+constexpr int examSeconds = secondsPerTable * tables;
+constexpr auto idleTime = 10s;
+
+struct Spread {
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty()) {
+        return {};
+    }
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+void row(const char* what, const QString& figure, const char* target, bool met) {
+    std::printf("@bench\t%s\t%s\t%s\t%s\n", what, qPrintable(figure), target,
+                met ? "ok" : "MISSED");
+    std::fflush(stdout);
+}
+
+struct Heard {
+    Clock::time_point onset; // when its first loud frame passed the sink
+    double loudMs = 0;
+};
+
+// The clip that starts in [from, from + span): its first loud frame after
+// 30 ms of quiet, so the tail of an earlier clip is not taken for it, and
+// its last loud frame before the end of the span.
+std::optional<Heard> heardIn(const PulseServer& server, Clock::time_point from, Ms span) {
+    const std::size_t quietFrames = PulseServer::rate * 30 / 1000;
+    const std::size_t first = heard_clip::frameAt(server, from);
+    const std::size_t begin = first > quietFrames ? first - quietFrames : 0;
+    const std::size_t end = std::max(
+        heard_clip::frameAt(server, from + std::chrono::duration_cast<Clock::duration>(span)),
+        first);
+    const std::vector<std::int16_t> s = server.samples(begin, end);
+    const auto loud = [&s](std::size_t frame) {
+        return std::max(std::abs(int(s[frame * 2])), std::abs(int(s[frame * 2 + 1]))) >
+               clip_loudness::loudLevel;
+    };
+    std::optional<std::size_t> onset;
+    std::size_t quiet = first - begin; // frames before `first` not yet checked
+    for (std::size_t frame = 0; frame < quiet; ++frame) {
+        if (loud(frame)) {
+            quiet = 0;
+        }
+    }
+    std::size_t lastLoud = 0;
+    for (std::size_t frame = first - begin; frame * 2 + 1 < s.size(); ++frame) {
+        if (!loud(frame)) {
+            ++quiet;
+            continue;
+        }
+        if (!onset && quiet >= quietFrames) {
+            onset = frame;
+        }
+        quiet = 0;
+        lastLoud = frame;
+    }
+    if (!onset) {
+        return std::nullopt;
+    }
+    return Heard{server.timeOfFrame(begin + *onset),
+                 1000.0 * double(lastLoud - *onset) / PulseServer::rate};
+}
+
+// Delay from `origin` to the first sample of the clip heard in the `span`
+// after it: where the recording matches the whole clip best, so a clip
+// whose head was lost is still placed by where its first sample belongs.
+// Nothing when the clip was not heard there. The loud stretch as heard
+// less the clip's own goes to `stretches`: gaps make it longer, samples
+// lost shorter.
+std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_point origin, Ms span,
+                                       ClipId expected, const char* event,
+                                       std::vector<double>& stretches) {
+    float best = 0;
+    const auto found =
+        heard_clip::find(server, expected, origin - 20ms,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(span), &best);
+    if (!found) {
+        std::printf("%s: clip %d not heard (best match %.2f)\n", event, int(expected),
+                    double(best));
+        return std::nullopt;
+    }
+    const double delay = Ms(found->firstSample - origin).count();
+    const auto heard = heardIn(server, origin - 20ms, span);
+    const auto own = clip_loudness::of(expected);
+    if (heard) {
+        std::printf("%s: clip %d (match %.2f), first sample %.1f ms after, first loud one %.1f ms "
+                    "after (its own %.1f ms in), loud for %.1f ms (its own %.1f)\n",
+                    event, int(expected), double(found->match), delay,
+                    Ms(heard->onset - origin).count(), own.leadMs, heard->loudMs, own.loudMs);
+        stretches.push_back(heard->loudMs - own.loudMs);
+    }
+    return delay;
+}
+
+// The clip that tick k of the exam plays, with the female announcer: the
+// tone in the five seconds before each table change and before the end.
+ClipId clipOfTick(int tick) {
+    const int remaining = examSeconds - tick;
+    if (remaining == 0) {
+        return ClipId::EndFemale;
+    }
+    return remaining % secondsPerTable == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone;
+}
+
+// The processes of this Wine prefix whose name starts with `name`
+// (kestrava.exe, wineserver64): others may run Wine on the same machine.
+std::vector<int> prefixProcesses(const QByteArray& name) {
+    const QByteArray prefix = "WINEPREFIX=" + qgetenv("WINEPREFIX");
+    std::vector<int> pids;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number) {
+            continue;
+        }
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith(name) ||
+            !environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(prefix)) {
+            continue;
+        }
+        pids.push_back(pid);
+    }
+    return pids;
+}
+
+// utime + stime of the processes, in seconds.
+double cpuSeconds(const std::vector<int>& pids) {
+    double ticks = 0;
+    for (const int pid : pids) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        ticks += fields.value(11).toDouble() + fields.value(12).toDouble();
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+bool focusIs(const char* text) {
+    const auto window = reportWindow(QStringLiteral("Kestrava"));
+    const auto focused = window ? window->focused() : std::nullopt;
+    if (!focused || focused->text != QString::fromUtf8(text)) {
+        std::fprintf(stderr, "the focus is on \"%s\", not on \"%s\"\n",
+                     focused ? qPrintable(focused->text) : "nothing", text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    XKeys keys;
+    if (!keys.usable()) {
+        std::fprintf(stderr, "no X display with the test extension\n");
+        return 1;
+    }
+    PulseServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the private PulseAudio server did not start\n");
+        return 1;
+    }
+    qputenv("PULSE_SERVER", server.address());
+    WineProgram program(windowsBuildFile(QStringLiteral("kestrava.exe")));
+    if (!program.waitForMainWindow()) {
+        std::fprintf(stderr, "the main window did not appear\n%s\n", program.output().constData());
+        return 1;
+    }
+
+    // The focus starts in 编辑框2; Tab takes it to 单选框1, and each arrow
+    // key then checks the other announcer, which plays its sample.
+    pressKeys({QStringLiteral("Tab")});
+    if (!focusIs("女播音员")) {
+        return 1;
+    }
+    std::vector<double> pressDelays;
+    std::vector<double> stretches;
+    int unheard = 0;
+    for (int i = 0; i < arrowPresses; ++i) {
+        const ClipId expected = i % 2 == 0 ? ClipId::MaleSelected : ClipId::FemaleSelected;
+        server.catchUp(20ms);
+        const auto pressed = keys.press(i % 2 == 0 ? "Down" : "Up");
+        std::this_thread::sleep_until(pressed + pressSpacing);
+        server.catchUp(50ms);
+        const auto delay =
+            firstSampleAfter(server, pressed, pressSpacing - 100ms, expected, "arrow", stretches);
+        if (delay) {
+            pressDelays.push_back(*delay);
+        } else {
+            ++unheard;
+        }
+    }
+
+    // 6 s x 5 tables, typed into the edit boxes; Shift+Tab from 编辑框2
+    // reaches 开始考试.
+    const auto window = reportWindow(QStringLiteral("Kestrava"));
+    const auto seconds =
+        window ? window->control(QStringLiteral("Edit"), QStringLiteral("60")) : std::nullopt;
+    const auto count =
+        window ? window->control(QStringLiteral("Edit"), QStringLiteral("10")) : std::nullopt;
+    if (!seconds || !count) {
+        std::fprintf(stderr, "the main window lacks its edit boxes\n");
+        return 1;
+    }
+    replaceText(*seconds, QString::number(secondsPerTable));
+    replaceText(*count, QString::number(tables));
+    pressKeys({QStringLiteral("shift+Tab")});
+    if (!focusIs("开始考试")) {
+        return 1;
+    }
+
+    const std::vector<int> programPids = prefixProcesses("kestrava.exe");
+    const std::vector<int> serverPids = prefixProcesses("wineserver");
+    std::printf("kestrava.exe %d, wineserver %s\n", programPids.empty() ? 0 : programPids[0],
+                serverPids.empty() ? "not found" : qPrintable(QString::number(serverPids[0])));
+    if (programPids.size() != 1) {
+        std::fprintf(stderr, "%zu kestrava.exe processes in this prefix, not one\n",
+                     programPids.size());
+        return 1;
+    }
+    // What the program and the server use when nothing happens, to tell the
+    // exam's own share.
+    const double programIdleBefore = cpuSeconds(programPids);
+    const double serverIdleBefore = cpuSeconds(serverPids);
+    std::this_thread::sleep_for(idleTime);
+    const double programIdle = cpuSeconds(programPids) - programIdleBefore;
+    const double serverIdle = cpuSeconds(serverPids) - serverIdleBefore;
+
+    server.catchUp(20ms);
+    const std::size_t framesBefore = server.frameCount();
+    const auto recordedBefore = Clock::now();
+    const double programBefore = cpuSeconds(programPids);
+    const double serverBefore = cpuSeconds(serverPids);
+    const auto started = keys.press("space");
+    std::this_thread::sleep_until(started + std::chrono::seconds(examSeconds));
+    const double programCpu = cpuSeconds(programPids) - programBefore;
+    const double serverCpu = cpuSeconds(serverPids) - serverBefore;
+    std::this_thread::sleep_for(1500ms);
+    server.catchUp(50ms);
+    // A recorder that fell behind under load loses frames, and the times
+    // read from the recording go wrong with them; the log says how much.
+    const double recordedMs =
+        1000.0 * double(server.frameCount() - framesBefore) / PulseServer::rate;
+    std::printf("recording: %.0f ms of sound in %.0f ms\n", recordedMs,
+                Ms(Clock::now() - recordedBefore).count());
+
+    const auto startDelay =
+        firstSampleAfter(server, started, 950ms, ClipId::StartFemale, "开始考试", stretches);
+    if (startDelay) {
+        pressDelays.push_back(*startDelay);
+    } else {
+        ++unheard;
+    }
+    std::vector<double> tickDelays;
+    std::vector<double> againstStart; // the same, from the heard start
+    for (int tick = 1; tick <= examSeconds; ++tick) {
+        const auto due = started + std::chrono::seconds(tick);
+        const QByteArray event = "tick " + QByteArray::number(tick);
+        if (const auto delay = firstSampleAfter(server, due, 950ms, clipOfTick(tick),
+                                                event.constData(), stretches)) {
+            tickDelays.push_back(*delay);
+            if (startDelay) {
+                againstStart.push_back(*delay - *startDelay);
+            }
+        } else {
+            ++unheard;
+        }
+    }
+
+    pressKeys({QStringLiteral("Escape")});
+    const auto exitCode = program.waitForExit();
+
+    const Spread press = spreadOf(pressDelays);
+    row("Windows/Wine: key press to first sample (real program)",
+        QStringLiteral("median %1 / max %2 ms (%3 presses)")
+            .arg(press.median, 0, 'f', 1)
+            .arg(press.max, 0, 'f', 1)
+            .arg(pressDelays.size()),
+        "median <= 25 ms", !pressDelays.empty() && press.median <= 25);
+    // Judged by the bound from above; the figure against the heard start
+    // leaves out the clip's own way to the sink, which the start shares.
+    const Spread tick = spreadOf(tickDelays);
+    const Spread sinceStart = spreadOf(againstStart);
+    row("Windows/Wine: tick to first sample, from press + k s (real program)",
+        QStringLiteral("median %1 / max %2 ms (%3 ticks); from heard start + k s: "
+                       "median %4 / max %5 ms")
+            .arg(tick.median, 0, 'f', 1)
+            .arg(tick.max, 0, 'f', 1)
+            .arg(tickDelays.size())
+            .arg(sinceStart.median, 0, 'f', 1)
+            .arg(sinceStart.max, 0, 'f', 1),
+        "median <= 10, max <= 25 ms", !tickDelays.empty() && tick.median <= 10 && tick.max <= 25);
+    const double idleSeconds = std::chrono::duration<double>(idleTime).count();
+    const double programPercent = 100.0 * programCpu / examSeconds;
+    row("Windows/Wine: CPU during a 30-s exam (real program)",
+        QStringLiteral("%1 % of a core; idle %2 %; wineserver %3 % / idle %4 %")
+            .arg(programPercent, 0, 'f', 2)
+            .arg(100.0 * programIdle / idleSeconds, 0, 'f', 2)
+            .arg(100.0 * serverCpu / examSeconds, 0, 'f', 2)
+            .arg(100.0 * serverIdle / idleSeconds, 0, 'f', 2),
+        "<= 0.5 %", programPercent <= 0.5);
+    const Spread stretch = spreadOf(stretches);
+    const double shortest =
+        stretches.empty() ? 0 : *std::min_element(stretches.begin(), stretches.end());
+    const auto gapped = std::count_if(stretches.begin(), stretches.end(),
+                                      [](double ms) { return std::abs(ms) > 5; });
+    row("Windows/Wine: gaps or lost samples, heard minus clip length (real program)",
+        QStringLiteral("min %1 / median %2 / max %3 ms; %4 of %5 clips off by over 5 ms")
+            .arg(shortest, 0, 'f', 1)
+            .arg(stretch.median, 0, 'f', 1)
+            .arg(stretch.max, 0, 'f', 1)
+            .arg(gapped)
+            .arg(stretches.size()),
+        "0 ms", gapped == 0);
+    if (unheard > 0) {
+        row("Windows/Wine: clips heard as expected (real program)",
+            QStringLiteral("%1 missing or wrong").arg(unheard), "all", false);
+    }
+    if (exitCode != 0) {
+        std::fprintf(stderr, "kestrava.exe did not end with 0 after Esc\n%s\n",
+                     program.output().constData());
+        return 1;
+    }
+    return unheard == 0 ? 0 : 1;
+}

@@ -1,0 +1,41 @@
+#include "windows/ui/TopLevelWindow.h"
+
+namespace kestrava {
+
+namespace {
+
+LRESULT CALLBACK routeToHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* handler = reinterpret_cast<MessageHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (handler == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return handler->handleMessage(message, wParam, lParam);
+}
+
+} // namespace
+
+HWND createTopLevelWindow(const TopLevelClass& windowClass, DWORD extendedStyle,
+                          const wchar_t* title, DWORD style, MessageHandler& handler) {
+    // Registering a class that is registered already fails harmlessly, so a
+    // window that is made again needs no record of it.
+    WNDCLASSEXW description{};
+    description.cbSize = sizeof description;
+    description.lpfnWndProc = DefWindowProcW;
+    description.hInstance = GetModuleHandleW(nullptr);
+    description.hIcon = windowClass.icon;
+    description.hIconSm = windowClass.smallIcon;
+    description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    description.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    description.lpszClassName = windowClass.name;
+    RegisterClassExW(&description);
+
+    HWND window = CreateWindowExW(extendedStyle, windowClass.name, title, style, 0, 0, 0, 0,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (window != nullptr) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&handler));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&routeToHandler));
+    }
+    return window;
+}
+
+} // namespace kestrava
