@@ -3,9 +3,106 @@
 #include "tests/e2e/Correlation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace kestrava::e2e {
+namespace {
+
+// Too short a piece of a clip to tell it from anything else by its shape.
+constexpr double shortestPiece = 0.003;
+constexpr double shortestResumedPiece = 0.020;
+constexpr double resumedShare = 0.05;
+// The root mean square below which a piece of a clip is too quiet to match.
+constexpr double quietestPiece = 0.003;
+// How far a gap's edges may lie from where the recording's rate puts them.
+constexpr double edgeSlack = 0.0005;
+
+// Normalised correlation of recording[from, from + length) with
+// clip[offset, offset + length); 0 where either is silent or out of range.
+float pieceMatch(const MonoSignal& recording, const MonoSignal& clip, std::ptrdiff_t from,
+                 std::size_t offset, std::size_t length) {
+    if (from < 0 || std::size_t(from) + length > recording.samples.size() ||
+        offset + length > clip.samples.size())
+        return 0;
+    double both = 0;
+    double heard = 0;
+    double own = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const double x = recording.samples[std::size_t(from) + i];
+        const double y = clip.samples[offset + i];
+        both += x * y;
+        heard += x * x;
+        own += y * y;
+    }
+    return heard > 0 && own > 0 ? float(both / std::sqrt(heard * own)) : 0.0f;
+}
+
+// The energy of the clip from `offsetSeconds` on.
+double energyFrom(const MonoSignal& clip, double offsetSeconds) {
+    const auto from = std::min(clip.samples.size(), std::size_t(offsetSeconds * clip.rate));
+    double energy = 0;
+    for (std::size_t i = from; i < clip.samples.size(); ++i)
+        energy += double(clip.samples[i]) * clip.samples[i];
+    return energy;
+}
+
+// Where in the recording, near `fromSeconds`, the piece of the clip that
+// starts `offsetSeconds` into it and lasts `lengthSeconds` was heard; nothing
+// if it does not match there at `threshold` or is too short to tell.
+std::optional<double> pieceHeardAt(const MonoSignal& recording, const MonoSignal& clip,
+                                   double fromSeconds, double offsetSeconds, double lengthSeconds,
+                                   float threshold) {
+    if (lengthSeconds < shortestPiece || offsetSeconds < 0)
+        return std::nullopt;
+    const auto rate = double(recording.rate);
+    const auto offset = std::size_t(std::lround(offsetSeconds * clip.rate));
+    const auto length = std::size_t(lengthSeconds * rate);
+    // A quiet stretch of the clip, such as its lead-in, matches anything.
+    if (offset + length > clip.samples.size() ||
+        energyFrom(clip, offsetSeconds) - energyFrom(clip, offsetSeconds + lengthSeconds) <
+            double(length) * quietestPiece * quietestPiece)
+        return std::nullopt;
+    const auto slack = std::ptrdiff_t(std::ceil(edgeSlack * rate));
+    const auto centre = std::ptrdiff_t(std::lround(fromSeconds * rate));
+    std::optional<std::ptrdiff_t> best;
+    float bestMatch = threshold;
+    for (std::ptrdiff_t at = centre - slack; at <= centre + slack; ++at) {
+        const float match = pieceMatch(recording, clip, at, offset, length);
+        if (match >= bestMatch) {
+            bestMatch = match;
+            best = at;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return double(*best) / rate;
+}
+
+// Where `detection` began if it was heard across `gap`: the gap's length
+// earlier, with the piece heard just before the gap (from the gap before
+// it, if any) matching the part of the clip it should be.
+std::optional<double> startBefore(const MonoSignal& recording, const MonoSignal& clip,
+                                  const Detection& detection, const std::vector<Interval>& gaps,
+                                  const Interval& gap, float threshold) {
+    const double start = detection.startSeconds - (gap.end - gap.start);
+    if (gap.end >= detection.startSeconds + detection.durationSeconds)
+        return std::nullopt;
+    double pieceStart = start;
+    for (const auto& earlier : gaps)
+        if (earlier.end <= gap.start)
+            pieceStart = std::max(pieceStart, earlier.end);
+    const double offset = pieceStart - start;
+    const auto heard =
+        pieceHeardAt(recording, clip, pieceStart, offset, gap.start - pieceStart, threshold);
+    if (!heard)
+        return std::nullopt;
+    return *heard - offset;
+}
+
+} // namespace
 
 std::vector<std::size_t> findPeaks(std::span<const float> curve, float threshold,
                                    std::size_t minDistance) {
@@ -61,6 +158,159 @@ std::vector<Detection> detectClips(const MonoSignal& recording,
         return a.startSeconds < b.startSeconds;
     });
     return kept;
+}
+
+std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
+                                        const std::vector<ReferenceClip>& clips,
+                                        std::vector<Detection> heard,
+                                        const std::vector<Interval>& gaps, float threshold) {
+    for (auto& detection : heard) {
+        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const ReferenceClip& c) {
+            return c.name == detection.name;
+        });
+        if (clip == clips.end())
+            continue;
+        const double length = clip->sound.seconds();
+        // Back from the piece the whole clip matched: each step moves the
+        // start back by a whole gap, one step per gap before that piece.
+        const double matched = detection.startSeconds;
+        bool moved = true;
+        for (std::size_t step = 0; moved && step < gaps.size(); ++step) {
+            moved = false;
+            for (const auto& gap : gaps) {
+                const auto start =
+                    startBefore(recording, clip->sound, detection, gaps, gap, threshold);
+                if (start) {
+                    detection.durationSeconds += detection.startSeconds - *start;
+                    detection.startSeconds = *start;
+                    moved = true;
+                    break;
+                }
+            }
+        }
+        // On from it: a gap after which the clip goes on where it stopped
+        // puts the rest later by its length. (After one of the clip's own
+        // pauses the clip goes on further in, and the match fails.)
+        double lag = matched; // where the clip's first sample would have been
+        for (std::size_t i = 0; i < gaps.size(); ++i) {
+            const Interval& gap = gaps[i];
+            if (gap.start <= lag + shortestPiece || gap.start >= lag + length)
+                continue;
+            const double offset = gap.start - lag;
+            const double next = i + 1 < gaps.size() ? gaps[i + 1].start : gap.end + length;
+            const double piece = std::min(length - offset, next - gap.end);
+            // The fading end of one clip would pass for the start of the
+            // next one of the same kind: only a gap with a good part of the
+            // clip still to come counts.
+            if (piece < shortestResumedPiece ||
+                energyFrom(clip->sound, offset) < resumedShare * energyFrom(clip->sound, 0))
+                continue;
+            const auto resumed =
+                pieceHeardAt(recording, clip->sound, gap.end, offset, piece, threshold);
+            if (resumed)
+                lag = *resumed - offset;
+        }
+        detection.durationSeconds = lag + length - detection.startSeconds;
+    }
+    return heard;
+}
+
+std::vector<Detection> detectChoppedClips(const MonoSignal& recording,
+                                          const std::vector<ReferenceClip>& clips,
+                                          const std::vector<Interval>& unexplained,
+                                          const std::vector<Interval>& gaps, float threshold,
+                                          float looseThreshold) {
+    // Each clip on its own: at a loose threshold a look-alike may match the
+    // whole better, but only the clip itself goes on across the gaps.
+    std::vector<std::pair<double, Detection>> followed; // gaps crossed, detection
+    for (const auto& clip : clips) {
+        std::vector<Detection> candidates;
+        for (const auto& detection : detectClips(recording, {clip}, looseThreshold)) {
+            const double end = detection.startSeconds + detection.durationSeconds;
+            if (std::any_of(unexplained.begin(), unexplained.end(), [&](const Interval& stretch) {
+                    return stretch.start < end && stretch.end > detection.startSeconds;
+                }))
+                candidates.push_back(detection);
+        }
+        for (const auto& detection :
+             followAcrossGaps(recording, {clip}, std::move(candidates), gaps, threshold)) {
+            const double crossed = detection.durationSeconds - clip.sound.seconds();
+            if (crossed > shortestPiece)
+                followed.emplace_back(crossed, detection);
+        }
+    }
+    std::stable_sort(followed.begin(), followed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<Detection> chopped;
+    for (const auto& [crossed, detection] : followed) {
+        const double end = detection.startSeconds + detection.durationSeconds;
+        if (std::none_of(chopped.begin(), chopped.end(), [&](const Detection& kept) {
+                return kept.startSeconds < end &&
+                       kept.startSeconds + kept.durationSeconds > detection.startSeconds;
+            }))
+            chopped.push_back(detection);
+    }
+    return chopped;
+}
+
+std::vector<Detection> startAtOnsets(const MonoSignal& recording,
+                                     const std::vector<ReferenceClip>& clips,
+                                     std::vector<Detection> heard, double levelDbfs,
+                                     double bridgeSeconds, double leadSeconds) {
+    const auto level = float(std::pow(10.0, levelDbfs / 20.0));
+    const auto isLoud = [level](float sample) {
+        return std::abs(sample) >= level;
+    };
+    const auto& samples = recording.samples;
+    const auto rate = double(recording.rate);
+    const auto bridge = std::size_t(bridgeSeconds * rate);
+    const auto lead = std::size_t(leadSeconds * rate);
+    std::size_t earlierEnd = 0; // no clip reaches back into the one before it
+    for (auto& detection : heard) {
+        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const ReferenceClip& c) {
+            return c.name == detection.name;
+        });
+        const auto matchedEnd =
+            std::size_t(std::lround((detection.startSeconds + detection.durationSeconds) * rate));
+        if (clip == clips.end()) {
+            earlierEnd = std::max(earlierEnd, matchedEnd);
+            continue;
+        }
+        const auto& own = clip->sound.samples;
+        const auto ownOnset =
+            std::size_t(std::find_if(own.begin(), own.end(), isLoud) - own.begin());
+        // Where the match puts the clip's first loud sample.
+        const auto due = std::min(
+            samples.size(), std::size_t(std::lround(detection.startSeconds * rate)) + ownOnset);
+        const std::size_t floor = std::max(earlierEnd, due > lead ? due - lead : 0);
+        // Back through the sound it lies in, bridging short quiet ...
+        std::optional<std::size_t> onset;
+        std::size_t quiet = 0;
+        for (std::size_t i = std::min(due + 1, samples.size()); i > floor && quiet <= bridge;) {
+            --i;
+            if (isLoud(samples[i])) {
+                onset = i;
+                quiet = 0;
+            } else {
+                ++quiet;
+            }
+        }
+        // ... or, if it lies in quiet, on to the sound that follows.
+        if (!onset) {
+            const auto from = samples.begin() + std::ptrdiff_t(due);
+            const auto to = samples.begin() + std::ptrdiff_t(std::min(samples.size(), due + lead));
+            const auto next = std::find_if(from, to, isLoud);
+            if (next != to)
+                onset = std::size_t(next - samples.begin());
+        }
+        earlierEnd = std::max(earlierEnd, matchedEnd);
+        if (!onset || *onset < ownOnset)
+            continue;
+        const double start = double(*onset - ownOnset) / rate;
+        detection.durationSeconds += detection.startSeconds - start;
+        detection.startSeconds = start;
+    }
+    return heard;
 }
 
 } // namespace kestrava::e2e

@@ -27,4 +27,29 @@ std::vector<Interval> audibleIntervals(const MonoSignal& signal, double threshol
     return intervals;
 }
 
+std::vector<Interval> digitalSilences(std::span<const std::int16_t> interleaved, int channels,
+                                      int rate, double minSeconds) {
+    std::vector<Interval> silences;
+    if (channels < 1 || rate < 1)
+        return silences;
+    const std::size_t frames = interleaved.size() / std::size_t(channels);
+    const auto isSilent = [&](std::size_t frame) {
+        const auto first = interleaved.begin() + std::ptrdiff_t(frame * std::size_t(channels));
+        return std::all_of(first, first + channels, [](std::int16_t s) { return s == 0; });
+    };
+    std::size_t frame = 0;
+    while (frame < frames) {
+        if (!isSilent(frame)) {
+            ++frame;
+            continue;
+        }
+        const std::size_t start = frame;
+        while (frame < frames && isSilent(frame))
+            ++frame;
+        if (double(frame - start) >= minSeconds * rate)
+            silences.push_back({double(start) / rate, double(frame) / rate});
+    }
+    return silences;
+}
+
 } // namespace kestrava::e2e

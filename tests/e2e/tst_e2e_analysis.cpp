@@ -17,6 +17,8 @@
 
 using namespace kestrava::e2e;
 
+Q_DECLARE_METATYPE(Interval)
+
 namespace {
 
 std::vector<float> noise(std::size_t count, unsigned seed, float amplitude = 0.5f) {
@@ -215,6 +217,139 @@ private slots:
             QVERIFY(std::abs(heard[i].startSeconds - expected[i].second) < 0.001);
         }
         QVERIFY(std::abs(heard[0].durationSeconds - 9000.0 / rate) < 1e-9);
+    }
+
+    void findsWhereAClipHeardAcrossGapsBegan_data() {
+        QTest::addColumn<bool>("ownPause");
+        QTest::addColumn<std::vector<Interval>>("gaps"); // in the clip's time
+        QTest::newRow("no gap") << false << std::vector<Interval>{};
+        QTest::newRow("25 ms gap 20 ms in") << false << std::vector<Interval>{{0.020, 0.045}};
+        QTest::newRow("gap late in the clip") << false << std::vector<Interval>{{0.300, 0.360}};
+        QTest::newRow("two gaps early")
+            << false << std::vector<Interval>{{0.010, 0.040}, {0.100, 0.140}};
+        QTest::newRow("the clip's own pause") << true << std::vector<Interval>{};
+        QTest::newRow("the clip's own pause and a gap")
+            << true << std::vector<Interval>{{0.020, 0.045}};
+    }
+    void findsWhereAClipHeardAcrossGapsBegan() {
+        QFETCH(bool, ownPause);
+        QFETCH(std::vector<Interval>, gaps);
+        const int rate = 16000;
+        auto voice = noise(std::size_t(0.4 * rate), 10);
+        if (ownPause) // 35 ms of digital silence of its own, as the male clips have
+            std::fill(voice.begin() + std::ptrdiff_t(0.15 * rate),
+                      voice.begin() + std::ptrdiff_t(0.185 * rate), 0.0f);
+        // The clip at 0.5 s, its output running dry at each gap.
+        std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
+        double gapped = 0;
+        for (std::size_t i = 0; i < voice.size(); ++i) {
+            for (const auto& gap : gaps)
+                if (i == std::size_t(gap.start * rate)) {
+                    frames.insert(frames.end(), std::size_t((gap.end - gap.start) * rate), 0);
+                    gapped += gap.end - gap.start;
+                }
+            frames.push_back(std::int16_t(std::lround(voice[i] * 32767)));
+        }
+        frames.resize(frames.size() + std::size_t(rate), 0);
+
+        const auto recording = mixToMono(frames, 1, rate);
+        const std::vector<ReferenceClip> clips{{"Voice", {rate, voice}}};
+        const auto heard = followAcrossGaps(recording, clips, detectClips(recording, clips, 0.6f),
+                                            digitalSilences(frames, 1, rate, 0.002), 0.6f);
+        QCOMPARE(heard.size(), std::size_t(1));
+        QVERIFY2(std::abs(heard[0].startSeconds - 0.5) < 0.001,
+                 qPrintable(QString::number(heard[0].startSeconds)));
+        QVERIFY2(std::abs(heard[0].durationSeconds - (0.4 + gapped)) < 0.001,
+                 qPrintable(QString::number(heard[0].durationSeconds)));
+    }
+
+    void findsAClipChoppedByManyGaps() {
+        const int rate = 16000;
+        const auto voice = noise(std::size_t(0.4 * rate), 12);
+        // Three gaps of 30 ms, one every 100 ms of the clip.
+        std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
+        for (std::size_t i = 0; i < voice.size(); ++i) {
+            if (i > 0 && i % std::size_t(0.1 * rate) == 0)
+                frames.insert(frames.end(), std::size_t(0.03 * rate), 0);
+            frames.push_back(std::int16_t(std::lround(voice[i] * 32767)));
+        }
+        frames.resize(frames.size() + std::size_t(rate), 0);
+        const auto recording = mixToMono(frames, 1, rate);
+        const std::vector<ReferenceClip> clips{{"Voice", {rate, voice}},
+                                               {"Other", {rate, noise(voice.size(), 13)}}};
+        // Whole, it matches too weakly to be found ...
+        QVERIFY(detectClips(recording, clips, 0.6f).empty());
+        // ... but its pieces each match where they continue it.
+        const auto audible = audibleIntervals(recording, -50, 0.01);
+        const auto heard = detectChoppedClips(recording, clips, audible,
+                                              digitalSilences(frames, 1, rate, 0.002), 0.6f, 0.3f);
+        QCOMPARE(heard.size(), std::size_t(1));
+        QCOMPARE(heard[0].name, std::string("Voice"));
+        QVERIFY2(std::abs(heard[0].startSeconds - 0.5) < 0.001,
+                 qPrintable(QString::number(heard[0].startSeconds)));
+        QVERIFY2(std::abs(heard[0].durationSeconds - 0.49) < 0.001,
+                 qPrintable(QString::number(heard[0].durationSeconds)));
+    }
+
+    void startsWhereTheSoundOfAClipBegins_data() {
+        QTest::addColumn<double>("lost");        // seconds of the opening never heard
+        QTest::addColumn<Interval>("gap");       // in the clip's time, as heard
+        QTest::addColumn<double>("clickBefore"); // a separate sound ending this early
+        QTest::addColumn<double>("onset");       // where the sound of the clip begins
+        QTest::newRow("whole and on time") << 0.0 << Interval{} << 0.0 << 0.5;
+        QTest::newRow("opening lost") << 0.017 << Interval{} << 0.0 << 0.517;
+        QTest::newRow("opening lost and a short gap")
+            << 0.017 << Interval{0.005, 0.010} << 0.0 << 0.517;
+        QTest::newRow("a click 20 ms before stays apart") << 0.0 << Interval{} << 0.020 << 0.5;
+    }
+    void startsWhereTheSoundOfAClipBegins() {
+        QFETCH(double, lost);
+        QFETCH(Interval, gap);
+        QFETCH(double, clickBefore);
+        QFETCH(double, onset);
+        // The tone as the clips have it: a 426 Hz sine that rises within a
+        // few milliseconds, peaks at 34 ms and fades out by 130 ms.
+        const int rate = 11025;
+        auto tone = sine(426, rate, 0.13, 0.08f);
+        for (std::size_t i = 0; i < tone.size(); ++i) {
+            const double t = double(i) / rate;
+            tone[i] *= float(t < 0.034 ? std::min(1.0, t / 0.003) * (0.5 + t / 0.068)
+                                       : std::exp(-(t - 0.034) / 0.03));
+        }
+        std::vector<float> heard(tone.begin() + std::ptrdiff_t(lost * rate), tone.end());
+        heard.insert(heard.begin() + std::ptrdiff_t(gap.start * rate),
+                     std::size_t((gap.end - gap.start) * rate), 0.0f);
+        std::vector<float> recording(2 * rate, 0.0f);
+        mixInto(recording, heard, std::size_t(std::lround((0.5 + lost) * rate)));
+        if (clickBefore > 0)
+            mixInto(recording, noise(std::size_t(0.01 * rate), 11, 0.2f),
+                    std::size_t((0.5 - clickBefore - 0.01) * rate));
+
+        const MonoSignal signal{rate, recording};
+        const std::vector<ReferenceClip> clips{{"Tone", {rate, tone}}};
+        const auto found =
+            startAtOnsets(signal, clips, detectClips(signal, clips, 0.6f), -45, 0.010, 0.100);
+        QCOMPARE(found.size(), std::size_t(1));
+        QVERIFY2(std::abs(found[0].startSeconds - onset) < 0.001,
+                 qPrintable(QString::number(found[0].startSeconds)));
+    }
+
+    void digitalSilenceIsExactZeroAtEveryChannel() {
+        const int rate = 1000;
+        // Stereo: 10 silent frames, 5 frames with only the right channel
+        // sounding, 3 silent (too short), one loud frame, then 20 silent.
+        std::vector<std::int16_t> frames(2 * 10, 0);
+        for (int i = 0; i < 5; ++i)
+            frames.insert(frames.end(), {0, 1});
+        frames.insert(frames.end(), 2 * 3, 0);
+        frames.insert(frames.end(), {500, -500});
+        frames.insert(frames.end(), 2 * 20, 0);
+        const auto silences = digitalSilences(frames, 2, rate, 0.005);
+        QCOMPARE(silences.size(), std::size_t(2));
+        QCOMPARE(silences[0].start, 0.0);
+        QCOMPARE(silences[0].end, 0.010);
+        QCOMPARE(silences[1].start, 0.019);
+        QCOMPARE(silences[1].end, 0.039);
     }
 
     void examPromptsFollowTheCountdown() {

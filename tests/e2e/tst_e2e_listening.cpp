@@ -4,17 +4,12 @@
 // correlation; timings are compared with the exam's schedule, counted from
 // the moment the start announcement is heard. The main case is heard through
 // PulseAudio and through PipeWire's PulseAudio service, as on a desktop.
-#include "tests/e2e/ClipDetection.h"
 #include "tests/e2e/Desktop.h"
-#include "tests/e2e/ExpectedPrompts.h"
 #include "tests/e2e/HeardComparison.h"
-#include "tests/e2e/Resampling.h"
-#include "tests/e2e/SoundActivity.h"
-#include "tests/e2e/WaveDecoding.h"
+#include "tests/e2e/Listening.h"
 #include "tests/support/PipeWireServer.h"
 #include "tests/support/PulseServer.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -28,63 +23,11 @@ namespace {
 
 enum class ServerKind { PulseAudio, PipeWire };
 
-constexpr double tolerance = 0.050;    // seconds either side of a due second
-constexpr float matchThreshold = 0.6f; // normalised correlation of a heard clip
-constexpr double audibleDbfs = -45;    // quieter than this counts as silence
-constexpr double clipMargin = 0.030;   // slack around a clip when explaining sound
 constexpr int windowTimeoutMs = 20000;
-// Recording and clips are compared at a quarter of 44.1 kHz: the voices and
-// the tone lie well below its 5.5 kHz limit, and the transforms of a whole
-// recording stay small enough for the sanitizer build.
-constexpr int analysisRate = 11025;
-
-// The clips by the names the schedule uses, and their files in assets/clips.
-const std::vector<std::pair<QString, QString>> clipFiles{
-    {"FemaleSelected", "female-selected"}, {"MaleSelected", "male-selected"},
-    {"StartFemale", "start-female"},       {"StartMale", "start-male"},
-    {"EndFemale", "end-female"},           {"EndMale", "end-male"},
-    {"MoveFemale", "move-female"},         {"MoveMale", "move-male"},
-    {"FiveSecondTone", "five-second-tone"}};
-
 // Where the menu bar's only menu is, relative to the main window.
 const QPoint programMenuTitle{30, 10};
 // 按钮8 ("男声" of the table-change row) in the audition window.
 const QPoint auditionMoveMaleButton{194 + 20, 242 + 12};
-
-struct Listening {
-    bool complete = false; // the recording kept up to the end
-    std::vector<Detection> heard;
-    std::vector<Interval> audible;
-
-    std::optional<double> firstStartOf(const QString& voice) const {
-        for (const auto& clip : heard)
-            if (clip.name == "Start" + voice.toStdString())
-                return clip.startSeconds;
-        return std::nullopt;
-    }
-
-    QString describe(double origin) const {
-        QStringList lines{"heard:"};
-        for (const auto& clip : heard)
-            lines << QStringLiteral("  %1 at %2 s (match %3)")
-                         .arg(QString::fromStdString(clip.name))
-                         .arg(clip.startSeconds - origin, 0, 'f', 3)
-                         .arg(double(clip.score), 0, 'f', 2);
-        lines << "audible:";
-        for (const auto& interval : audible)
-            lines << QStringLiteral("  %1 … %2 s")
-                         .arg(interval.start - origin, 0, 'f', 3)
-                         .arg(interval.end - origin, 0, 'f', 3);
-        return lines.join('\n');
-    }
-};
-
-QString joined(const std::vector<std::string>& lines) {
-    QStringList list;
-    for (const auto& line : lines)
-        list << QString::fromStdString(line);
-    return list.join('\n');
-}
 
 } // namespace
 
@@ -154,42 +97,13 @@ class ListeningTest : public QObject {
     }
 
     // Everything the sink played since the program was started, as heard.
-    Listening listen() {
-        const bool complete = server_->catchUp(std::chrono::milliseconds(300));
-        const auto frames = server_->samples(firstFrame_, server_->frameCount());
-        const auto recording = resample(mixToMono(frames, kestrava::test::SoundServer::channels,
-                                                  kestrava::test::SoundServer::rate),
-                                        analysisRate);
-        return {complete, detectClips(recording, clips_, matchThreshold),
-                audibleIntervals(recording, audibleDbfs, 0.01)};
-    }
-
-    // Every clip heard from the start announcement on is the one due, at its
-    // second, and no other sound was made.
-    void verifyExam(const Listening& listening, double origin,
-                    const std::vector<ExpectedClip>& due) {
-        std::vector<Detection> fromStart;
-        std::copy_if(listening.heard.begin(), listening.heard.end(), std::back_inserter(fromStart),
-                     [&](const Detection& d) { return d.startSeconds >= origin - tolerance; });
-        const auto mismatches = scheduleMismatches(fromStart, origin, due, tolerance);
-        QVERIFY2(mismatches.empty(),
-                 qPrintable(joined(mismatches) + '\n' + listening.describe(origin)));
-        QVERIFY2(unexplainedSound(listening.audible, listening.heard, clipMargin).empty(),
-                 qPrintable("a sound that is none of the clips\n" + listening.describe(origin)));
-    }
+    Listening listen() const { return kestrava::e2e::listen(*server_, firstFrame_, clips_); }
 
 private slots:
     void initTestCase() {
         QVERIFY2(pulseAudio_.start(), "the private PulseAudio server did not start");
-        for (const auto& [name, fileName] : clipFiles) {
-            QFile file(QStringLiteral(KESTRAVA_CLIP_DIR "/%1.wav").arg(fileName));
-            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-            const QByteArray image = file.readAll();
-            const auto sound =
-                decodeWave(std::as_bytes(std::span(image.constData(), std::size_t(image.size()))));
-            QVERIFY2(sound, qPrintable(file.fileName()));
-            clips_.push_back({name.toStdString(), resample(*sound, analysisRate)});
-        }
+        clips_ = referenceClips(KESTRAVA_CLIP_DIR);
+        QVERIFY2(clips_.size() == 9, "a clip of " KESTRAVA_CLIP_DIR " could not be read");
     }
 
     void cleanup() {
@@ -225,9 +139,10 @@ private slots:
 
         const auto listening = listen();
         QVERIFY2(listening.complete, "the recording fell behind the sink");
-        const auto origin = listening.firstStartOf("Female");
+        const auto origin = listening.firstOf("StartFemale");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
-        verifyExam(listening, *origin, expectedPrompts(6, 2, true));
+        const QString faults = examFaults(listening, *origin, expectedPrompts(6, 2, true));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QVERIFY2(listening.heard.front().startSeconds >= *origin - tolerance,
                  qPrintable("a clip before the start\n" + listening.describe(*origin)));
     }
@@ -247,9 +162,10 @@ private slots:
 
         const auto listening = listen();
         QVERIFY2(listening.complete, "the recording fell behind the sink");
-        const auto origin = listening.firstStartOf("Male");
+        const auto origin = listening.firstOf("StartMale");
         QVERIFY2(origin, qPrintable("no male start announcement\n" + listening.describe(0)));
-        verifyExam(listening, *origin, expectedPrompts(7, 1, false));
+        const QString faults = examFaults(listening, *origin, expectedPrompts(7, 1, false));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         const auto& first = listening.heard.front();
         QVERIFY2(first.name == "MaleSelected" &&
                      first.startSeconds + first.durationSeconds <= *origin &&
@@ -277,7 +193,7 @@ private slots:
 
         const auto listening = listen();
         QVERIFY2(listening.complete, "the recording fell behind the sink");
-        const auto origin = listening.firstStartOf("Female");
+        const auto origin = listening.firstOf("StartFemale");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
         // The audition clip, heard once in the quiet seconds, is not part of
         // the exam; everything else is exactly the exam's schedule.
@@ -329,7 +245,7 @@ private slots:
 
         const auto listening = listen();
         QVERIFY2(listening.complete, "the recording fell behind the sink");
-        const auto origin = listening.firstStartOf("Female");
+        const auto origin = listening.firstOf("StartFemale");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
         // What was heard is the head of the schedule up to Esc, about 2.5 s
         // in: the start announcement and two or three tones, nothing after.

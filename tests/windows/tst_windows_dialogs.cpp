@@ -33,14 +33,6 @@ ReportedWindow window(const QString& title) {
     return reportWindow(title).value_or(ReportedWindow{});
 }
 
-// Opens the program menu and picks its item `index` (0: 试听效果, 1: 使用说明).
-void chooseMenuItem(const ReportedWindow& main, int index) {
-    clickAt({main.client.left() + 30, main.client.top() - 10});
-    QThread::msleep(500);
-    const int itemHeight = 21;
-    clickAt({main.client.left() + 40, main.client.top() + index * itemHeight + itemHeight / 2 + 3});
-}
-
 std::unique_ptr<WineProgram> startProgram(const QString& file) {
     auto program = std::make_unique<WineProgram>(file);
     if (!program->waitForMainWindow()) {

@@ -184,9 +184,20 @@ void replaceText(const ReportedControl& edit, const QString& text) {
         keys << QStringLiteral("BackSpace");
     }
     pressKeys(keys);
+    typeText(text);
+}
+
+void typeText(const QString& text) {
     runTool(QStringLiteral("xdotool"),
             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("100"), text});
     QThread::msleep(300);
+}
+
+void chooseMenuItem(const ReportedWindow& main, int index) {
+    clickAt({main.client.left() + 30, main.client.top() - 10});
+    QThread::msleep(500);
+    const int itemHeight = 21;
+    clickAt({main.client.left() + 40, main.client.top() + index * itemHeight + itemHeight / 2 + 3});
 }
 
 void dragMouse(QPoint from, QPoint to) {

@@ -78,6 +78,11 @@ void clickAt(QPoint point);
 void clickControl(const ReportedControl& control);
 // Types `text` into the control after removing what it holds.
 void replaceText(const ReportedControl& edit, const QString& text);
+// Types `text` where the keyboard focus is.
+void typeText(const QString& text);
+// Opens the program menu of the main window `main` by a click on its title
+// and picks its item `index` (0 试听效果, 1 使用说明, 2 退出程序).
+void chooseMenuItem(const ReportedWindow& main, int index);
 // Presses, drags and releases the mouse button from `from` to `to`.
 void dragMouse(QPoint from, QPoint to);
 

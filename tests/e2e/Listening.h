@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tests/e2e/ClipDetection.h"
+#include "tests/e2e/ExpectedPrompts.h"
+#include "tests/e2e/SoundActivity.h"
+#include "tests/support/SoundServer.h"
+
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Listening to a program through the sink of its private sound server: the
+// clips found in the recording and the stretches in which anything was
+// audible, checked against what was due. Shared by the listening tests of the
+// Linux and the Windows program.
+namespace kestrava::e2e {
+
+// Seconds either side of a due second within which a clip must be heard.
+inline constexpr double tolerance = 0.050;
+// Slack around a clip when explaining the sound heard.
+inline constexpr double clipMargin = 0.030;
+
+// What the sink played from one frame on.
+struct Listening {
+    bool complete = false; // the recording kept up to the end
+    std::vector<Detection> heard;
+    std::vector<Interval> audible;
+
+    // When the first clip named `name` was heard.
+    std::optional<double> firstOf(const std::string& name) const;
+    // Every clip and audible stretch, timed from `origin`.
+    QString describe(double origin) const;
+};
+
+// The nine clips read from their files in `directory` (assets/clips), ready
+// for listen(); a file that cannot be read is left out.
+std::vector<ReferenceClip> referenceClips(const QString& directory);
+
+// Everything the sink of `server` played from `firstFrame` until now, once
+// the recording has caught up.
+Listening listen(const test::SoundServer& server, std::size_t firstFrame,
+                 const std::vector<ReferenceClip>& clips);
+
+// The recording frame at which a clip heard at `seconds` (as in Detection)
+// began, for a listening that started at `firstFrame`.
+std::size_t frameAt(std::size_t firstFrame, double seconds);
+
+// What differs from an exam whose prompts are `due`, timed from `origin`
+// (where the start announcement was heard): a clip from then on that was not
+// due or not within `tolerance` of its second, a due clip not heard, or a
+// sound that is none of the clips. Empty when the exam was heard as due.
+QString examFaults(const Listening& listening, double origin, const std::vector<ExpectedClip>& due);
+
+// Lines joined for a failure message.
+QString joined(const std::vector<std::string>& lines);
+
+} // namespace kestrava::e2e
