@@ -36,6 +36,9 @@ QPushButton* button(QWidget* window, const QString& name) {
     return found;
 }
 
+// The focus widget is set when the window system's activation arrives,
+// which can come after qWaitForWindowActive has returned: the first focus of
+// a window just shown is waited for (QTRY_COMPARE).
 QString focusName() {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr ? focus->objectName() : QString();
@@ -148,7 +151,7 @@ void AuditionWindowTest::tabCycle() {
     QFETCH(int, key);
     QFETCH(QStringList, expected);
     ShownWindow shown;
-    QCOMPARE(focusName(), QStringLiteral("按钮1"));
+    QTRY_COMPARE(focusName(), QStringLiteral("按钮1"));
     QStringList visited;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QTest::keyClick(shown.window->windowHandle(), Qt::Key(key),
@@ -227,7 +230,7 @@ void AuditionWindowTest::closingReturnsToTheHost() {
         },
         [&](QWidget* window) {
             seen = window;
-            QCOMPARE(focusName(), QStringLiteral("按钮1"));
+            QTRY_COMPARE(focusName(), QStringLiteral("按钮1"));
 
             // The host's timer goes on; its clicks and keys are blocked.
             const int ticksBefore = host.ticks;
@@ -290,6 +293,7 @@ void AuditionWindowTest::secondOpeningStartsFresh() {
             openAudition(owner, noSound);
         },
         [](QWidget* window) {
+            QTRY_COMPARE(focusName(), QStringLiteral("按钮1"));
             QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(focusName(), QStringLiteral("按钮6"));
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
@@ -302,7 +306,7 @@ void AuditionWindowTest::secondOpeningStartsFresh() {
             openAudition(owner, noSound);
         },
         [](QWidget* window) {
-            QCOMPARE(focusName(), QStringLiteral("按钮1"));
+            QTRY_COMPARE(focusName(), QStringLiteral("按钮1"));
             QVERIFY(window->isVisible());
             QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
         });
