@@ -6,7 +6,7 @@
 // nothing, so only the window's own work is timed.
 #include "exam/ExamStart.h"
 #include "exam/ExamState.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -8,7 +8,7 @@
 //   exam-ticks [TABLES]     (TABLES replaces the 10 of 编辑框2, for short runs)
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

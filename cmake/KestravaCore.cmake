@@ -1,9 +1,17 @@
 # The toolkit-free core that both programs build from the same sources: the
-# exam logic (kestrava_exam) and the clip catalogue with its embedded clips
-# and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
+# program's life (kestrava_program: the shut-down list and the event gate),
+# the exam logic (kestrava_exam) and the clip catalogue with its embedded
+# clips and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
 # Win32. Included by the Linux CMakeLists.txt and by windows/CMakeLists.txt,
 # so every path is taken from this file's own place.
 get_filename_component(KESTRAVA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+add_library(kestrava_program STATIC
+  ${KESTRAVA_ROOT}/app/EventGate.cpp
+  ${KESTRAVA_ROOT}/app/ShutdownList.cpp
+)
+target_include_directories(kestrava_program PUBLIC ${KESTRAVA_ROOT})
+target_compile_features(kestrava_program PUBLIC cxx_std_20)
 
 add_library(kestrava_exam STATIC
   ${KESTRAVA_ROOT}/exam/Announcer.cpp

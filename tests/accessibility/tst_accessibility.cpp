@@ -3,9 +3,9 @@
 // name, and the countdown announced as it changes.
 #include "exam/ExamState.h"
 #include "tests/support/ClickThroughWindow.h"
-#include "ui/AuditionWindow.h"
-#include "ui/CaptionLabel.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/AuditionWindow.h"
+#include "linux/ui/CaptionLabel.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QAccessible>
 #include <QPushButton>

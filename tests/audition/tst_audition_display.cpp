@@ -1,7 +1,7 @@
 #include "HostWindow.h"
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/WhileModal.h"
-#include "ui/AuditionWindow.h"
+#include "linux/ui/AuditionWindow.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,10 +2,10 @@
 #include "audio/ClipId.h"
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/WhileModal.h"
-#include "ui/AuditionWindow.h"
-#include "ui/PictureBox.h"
-#include "ui/TransparentLabel.h"
-#include "ui/WindowStyle.h"
+#include "linux/ui/AuditionWindow.h"
+#include "linux/ui/PictureBox.h"
+#include "linux/ui/TransparentLabel.h"
+#include "linux/ui/WindowStyle.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
-#include "ui/PictureBox.h"
-#include "ui/PngPicture.h"
-#include "ui/WindowStyle.h"
+#include "linux/ui/PictureBox.h"
+#include "linux/ui/PngPicture.h"
+#include "linux/ui/WindowStyle.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // rendered into images the way the screen gets them, at the device pixel
 // ratio of a HiDPI screen where one is asked for.
 #include "exam/ExamState.h"
-#include "ui/AuditionWindow.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/AuditionWindow.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QGroupBox>
 #include <QImage>

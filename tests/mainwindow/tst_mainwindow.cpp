@@ -5,11 +5,11 @@
 #include "exam/ExamState.h"
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/WhileModal.h"
-#include "ui/BannerLabel.h"
-#include "ui/CaptionLabel.h"
-#include "ui/MainWindow.h"
-#include "ui/TransparentLabel.h"
-#include "ui/WindowStyle.h"
+#include "linux/ui/BannerLabel.h"
+#include "linux/ui/CaptionLabel.h"
+#include "linux/ui/MainWindow.h"
+#include "linux/ui/TransparentLabel.h"
+#include "linux/ui/WindowStyle.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/ClipNames.h"
-#include "ui/CaptionLabel.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/CaptionLabel.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QMenu>
 #include <QMenuBar>

@@ -4,7 +4,7 @@
 #include "WiredWindow.h"
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/WhileModal.h"
-#include "ui/MainWindow.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "exam/ExamContext.h"
 #include "exam/ExamState.h"
 #include "tests/support/ClickThroughWindow.h"
-#include "ui/EventGate.h"
-#include "ui/MainWindow.h"
+#include "app/EventGate.h"
+#include "linux/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QMenu>

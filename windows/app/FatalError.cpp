@@ -2,7 +2,7 @@
 
 #include "exam/AllocationFailure.h"
 #include "windows/app/Program.h"
-#include "windows/app/ShutdownList.h"
+#include "app/ShutdownList.h"
 
 #include <cstdlib>
 #include <utility>

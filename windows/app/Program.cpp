@@ -4,10 +4,10 @@
 #include "exam/ExamState.h"
 #include "windows/app/FatalError.h"
 #include "windows/app/PlayerFailureRelay.h"
-#include "windows/app/ShutdownList.h"
+#include "app/ShutdownList.h"
 #include "windows/audio/ClipPlayerExit.h"
 #include "windows/system/KeepAwake.h"
-#include "windows/ui/EventGate.h"
+#include "app/EventGate.h"
 #include "windows/ui/MainWindow.h"
 
 #include <cfenv>

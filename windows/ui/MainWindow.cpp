@@ -7,7 +7,7 @@
 #include "windows/resources/ResourceIds.h"
 #include "windows/system/TickTimer.h"
 #include "windows/ui/AuditionWindow.h"
-#include "windows/ui/EventGate.h"
+#include "app/EventGate.h"
 #include "windows/ui/Fonts.h"
 #include "windows/ui/MainWindowControls.h"
 #include "windows/ui/Placement.h"

@@ -1,5 +1,7 @@
 // Reaches every part of the core once, so that linking it for Windows finds
 // any symbol the core takes from elsewhere.
+#include "app/EventGate.h"
+#include "app/ShutdownList.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/WaveImage.h"
 #include "exam/CountdownTick.h"
@@ -42,6 +44,11 @@ int main() {
     startExam(exam);
     while (state.remainingSeconds != 0)
         onTick(exam);
+    registerShutdownCallback([] {});
+    if (eventGateOpen()) {
+        shutEventGate();
+        shutdownList().run();
+    }
     releaseExamState(state);
     const bool canTakeFocus[]{true, false, true};
     std::printf("%d clips, %d, %zu\n", clips, realToInteger(1.5),

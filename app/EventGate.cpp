@@ -1,0 +1,17 @@
+#include "app/EventGate.h"
+
+namespace kestrava {
+
+namespace {
+bool gateOpen = true;
+} // namespace
+
+bool eventGateOpen() {
+    return gateOpen;
+}
+
+void shutEventGate() {
+    gateOpen = false;
+}
+
+} // namespace kestrava

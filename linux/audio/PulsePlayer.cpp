@@ -1,0 +1,545 @@
+#include "linux/audio/PulsePlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <new>
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <sched.h>
+#include <system_error>
+#include <utility>
+
+namespace kestrava {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+// The buffer asked of the server for each stream. The whole clip is written
+// at once, so a larger buffer does not delay its start; it lets PipeWire run
+// its usual cycle instead of a short one while a clip plays. A cut does not
+// wait for it: the stream is removed, and the server drops what it holds.
+constexpr pa_usec_t targetLatencyUsec = 150'000;
+
+// How long a playing clip may go on without news from the server beyond
+// its own end before it is given up: a server frozen in the middle of a
+// clip must not finish that clip seconds later. It counts from the server's
+// report that the clip is playing, not from the write, since a sink waking
+// a device (USB, HDMI, Bluetooth) may take a second or two to start.
+constexpr pa_usec_t stallLimitUsec = 1'000'000;
+
+// Added to the sink's reported latency when waiting for a clip's last
+// samples to leave the device, for the report's own age.
+constexpr pa_usec_t latencyMarginUsec = 10'000;
+
+constexpr const char* programName = "Kestrava";
+constexpr const char* programId = "kestrava";
+
+// Names the program to the desktop's sound settings. No media role is set:
+// desktops route the "event" role to the volume of alert sounds.
+pa_proplist* programProperties() {
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, programName);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, programId);
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, programId);
+    return properties;
+}
+
+bool sampleSpecOf(const ClipFormat& format, pa_sample_spec& spec) {
+    if (format.formatTag != 1 || format.bitsPerSample != 16 || format.channels == 0 ||
+        format.channels > PA_CHANNELS_MAX) {
+        return false;
+    }
+    spec = pa_sample_spec{.format = PA_SAMPLE_S16LE,
+                          .rate = format.sampleRate,
+                          .channels = static_cast<std::uint8_t>(format.channels)};
+    return pa_sample_spec_valid(&spec) != 0;
+}
+
+} // namespace
+
+// One timer per playback, restarted at each step, ends it when it fires:
+// first at the clip's start deadline, until the server reports it playing;
+// then at its end plus the stall limit; then at the end of the sink's
+// latency after the drain.
+struct PulsePlayer::Playback {
+    PulsePlayer* player = nullptr;
+    Live::iterator self{};
+    ClipRequest request;
+    pa_stream* stream = nullptr;
+    pa_operation* pending = nullptr;
+    pa_time_event* timer = nullptr;
+    pa_usec_t duration = 0;
+    bool playing = false;
+};
+
+template <typename Work> void PulsePlayer::guarded(Work work) noexcept {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        fail();
+    }
+}
+
+void PulsePlayer::fail() noexcept {
+    const std::exception_ptr failure = std::current_exception();
+    try {
+        shutDown();
+    } catch (const std::bad_alloc&) {
+        pa_mainloop_quit(mainloop_, 0);
+    }
+    if (onFailure_ != nullptr) {
+        onFailure_(failure);
+    }
+}
+
+PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
+                         std::vector<ClipFormat> spareFormats)
+    : queue_(queue), onFailure_(onFailure) {
+    for (const ClipFormat& format : spareFormats) {
+        spares_.push_back(Spare{.format = format});
+    }
+    mainloop_ = pa_mainloop_new();
+    if (mainloop_ == nullptr) {
+        throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+    }
+    api_ = pa_mainloop_get_api(mainloop_);
+    wake_ = api_->io_new(
+        api_, queue_.wakeFd(), PA_IO_EVENT_INPUT,
+        [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+            auto* player = static_cast<PulsePlayer*>(self);
+            player->guarded([player] { player->takeRequests(); });
+        },
+        this);
+    try {
+        thread_ = std::thread([this] {
+            // A batch thread does not preempt the thread that woke it: a
+            // clip handed over would otherwise often make the player run
+            // its whole turn on the caller's CPU before playClip returns.
+            // It still gets its fair share, on the next tick at the latest.
+            const sched_param batch{.sched_priority = 0};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+            pthread_setname_np(pthread_self(), threadName);
+            guarded([this] { connect(); });
+            pa_mainloop_run(mainloop_, nullptr);
+            queue_.closed();
+        });
+    } catch (...) {
+        api_->io_free(wake_);
+        pa_mainloop_free(mainloop_);
+        throw;
+    }
+}
+
+PulsePlayer::~PulsePlayer() {
+    queue_.close();
+    join();
+    pa_mainloop_free(mainloop_);
+}
+
+void PulsePlayer::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+void PulsePlayer::takeRequests() {
+    ClipQueue::Intake intake = queue_.take();
+    std::size_t dropped = 0;
+    for (ClipRequest& request : intake.requests) {
+        if (intake.closing || request.serial <= intake.cutUpTo) {
+            ++dropped;
+            continue;
+        }
+        live_.push_back(Playback{.player = this, .request = std::move(request)});
+        Playback& playback = live_.back();
+        playback.self = std::prev(live_.end());
+        // The connection made at start-up is gone (the server went away or
+        // was not there): this clip asks for a new one. A connection that
+        // fails at once has ended every playback.
+        if (context_ == nullptr) {
+            connect();
+            if (context_ == nullptr) {
+                continue;
+            }
+        }
+        const auto left =
+            playback.request.requested + playback.request.startDeadline - Clock::now();
+        setTimer(playback, static_cast<pa_usec_t>(std::max(
+                               std::chrono::duration_cast<std::chrono::microseconds>(left).count(),
+                               std::chrono::microseconds::rep{0})));
+        if (pa_context_get_state(context_) == PA_CONTEXT_READY) {
+            openStream(playback);
+        }
+    }
+    queue_.ended(dropped);
+
+    // Playbacks are kept in the order they were asked for: a cut takes
+    // them from the front.
+    while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
+        end(live_.front());
+    }
+    queue_.cutDone(intake.cutUpTo);
+
+    if (intake.closing) {
+        shutDown();
+    }
+}
+
+void PulsePlayer::connect() {
+    pa_proplist* properties = programProperties();
+    context_ = pa_context_new_with_proplist(api_, programName, properties);
+    pa_proplist_free(properties);
+    if (context_ == nullptr) {
+        endAll();
+        return;
+    }
+    pa_context_set_state_callback(context_, &PulsePlayer::onContextState, this);
+    // Without NOAUTOSPAWN a missing server would be spawned, or the attempt
+    // reported on stderr; a missing server must stay silent.
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        loseConnection();
+    }
+}
+
+void PulsePlayer::onContextState(pa_context* context, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    player->guarded([&] {
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            player->openSpares();
+            // Clips asked for while connecting; those past their deadline
+            // have been ended by their timers.
+            for (auto playback = player->live_.begin(); playback != player->live_.end();) {
+                Playback& current = *playback++;
+                if (current.stream == nullptr) {
+                    player->openStream(current);
+                }
+            }
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            player->loseConnection();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void PulsePlayer::loseConnection() {
+    if (context_ == nullptr) {
+        return;
+    }
+    // The server dropped its streams with the connection; what was waiting
+    // for it is dropped too, and the next clip connects again.
+    // Streams abandoned while the server had not yet confirmed them are
+    // released by their state callbacks as the connection goes.
+    endAll();
+    closeSpares();
+    pa_context_set_state_callback(context_, nullptr, nullptr);
+    pa_context_disconnect(context_);
+    pa_context_unref(context_);
+    context_ = nullptr;
+}
+
+void PulsePlayer::openStream(Playback& playback) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(playback.request.format, spec)) {
+        end(playback);
+        return;
+    }
+    // Only whole frames can be written.
+    auto& samples = playback.request.samples;
+    samples.resize(samples.size() - samples.size() % pa_frame_size(&spec));
+    if (pa_stream* spare = takeSpare(playback.request.format)) {
+        // The samples go out once the server has answered the uncork, as
+        // they go to a new stream once the server has confirmed it: a
+        // frozen server must not find a clip waiting in its socket when it
+        // thaws, long past the clip's deadline.
+        playback.stream = spare;
+        pa_stream_set_state_callback(spare, &PulsePlayer::onStreamState, &playback);
+        playback.pending = pa_stream_cork(spare, 0, &PulsePlayer::onUncorked, &playback);
+        if (playback.pending == nullptr) {
+            end(playback);
+        }
+        return;
+    }
+    playback.stream = newStream(spec, false);
+    if (playback.stream == nullptr) {
+        end(playback);
+        return;
+    }
+    pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
+}
+
+pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
+    pa_proplist* properties = programProperties();
+    pa_stream* stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pa_proplist_free(properties);
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    const pa_buffer_attr attr{
+        .maxlength = static_cast<std::uint32_t>(-1),
+        .tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec)),
+        .prebuf = static_cast<std::uint32_t>(-1),
+        .minreq = static_cast<std::uint32_t>(-1),
+        .fragsize = static_cast<std::uint32_t>(-1),
+    };
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pa_stream_unref(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+void PulsePlayer::openSpares() {
+    for (Spare& spare : spares_) {
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+    }
+}
+
+void PulsePlayer::openSpare(Spare& spare) {
+    pa_sample_spec spec{};
+    if (!sampleSpecOf(spare.format, spec)) {
+        return;
+    }
+    spare.stream = newStream(spec, true);
+    if (spare.stream != nullptr) {
+        pa_stream_set_state_callback(spare.stream, &PulsePlayer::onSpareState, this);
+    }
+}
+
+void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
+    auto* player = static_cast<PulsePlayer*>(self);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED) {
+        return;
+    }
+    // Not opened again until the next clip or connection: a server that
+    // refuses it would otherwise be asked in a loop.
+    for (Spare& spare : player->spares_) {
+        if (spare.stream == stream) {
+            spare.stream = nullptr;
+        }
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+}
+
+pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
+    for (Spare& spare : spares_) {
+        if (spare.format.formatTag != format.formatTag ||
+            spare.format.channels != format.channels ||
+            spare.format.sampleRate != format.sampleRate ||
+            spare.format.bitsPerSample != format.bitsPerSample) {
+            continue;
+        }
+        pa_stream* taken = nullptr;
+        if (spare.stream != nullptr && pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
+            taken = std::exchange(spare.stream, nullptr);
+            pa_stream_set_state_callback(taken, nullptr, nullptr);
+        }
+        if (spare.stream == nullptr) {
+            openSpare(spare);
+        }
+        return taken;
+    }
+    return nullptr;
+}
+
+void PulsePlayer::closeSpares() {
+    for (Spare& spare : spares_) {
+        if (pa_stream* stream = std::exchange(spare.stream, nullptr)) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            if (pa_stream_get_state(stream) == PA_STREAM_READY) {
+                pa_stream_disconnect(stream);
+            }
+            pa_stream_unref(stream);
+        }
+    }
+}
+
+void PulsePlayer::onStreamState(pa_stream* stream, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    playback.player->guarded([&] {
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            playback.player->startPlaying(playback);
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            playback.player->end(playback);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void PulsePlayer::startPlaying(Playback& playback) {
+    // A stream confirmed after the deadline (a server that was frozen and
+    // has resumed answers everything at once) gets no data, so nothing of
+    // the clip can ever be heard. The deadline's timer may not have run
+    // yet when the confirmation comes in the same turn of the loop.
+    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+        end(playback);
+        return;
+    }
+    auto& samples = playback.request.samples;
+    if (pa_stream_write(playback.stream, samples.data(), samples.size(), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0) {
+        end(playback);
+        return;
+    }
+    playback.duration =
+        pa_bytes_to_usec(samples.size(), pa_stream_get_sample_spec(playback.stream));
+    samples = {};
+    // The deadline's timer goes on running until the server reports the
+    // clip playing: a clip that the server took but cannot start in time
+    // (a sink that does not wake) is still dropped.
+    pa_stream_set_started_callback(playback.stream, &PulsePlayer::onStarted, &playback);
+    // The drain also starts a clip shorter than the stream's prebuffer.
+    playback.pending = pa_stream_drain(playback.stream, &PulsePlayer::onDrained, &playback);
+    if (playback.pending == nullptr) {
+        end(playback);
+    }
+}
+
+void PulsePlayer::onUncorked(pa_stream*, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    if (success == 0) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->startPlaying(playback);
+}
+
+void PulsePlayer::onStarted(pa_stream*, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    if (playback.playing) {
+        return; // sounding again after an underrun
+    }
+    playback.playing = true;
+    playback.player->setTimer(playback, playback.duration + stallLimitUsec);
+}
+
+void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    // A server that does not report the start has played the clip all the
+    // same once it has drained it.
+    playback.playing = true;
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    if (success == 0) {
+        playback.player->end(playback);
+        return;
+    }
+    // The server confirms a drain once the clip has left the stream's queue
+    // for the sink; on a real device its last samples can still be in the
+    // device's buffer, and removing the stream now would rewind the sink and
+    // cut them. So the stream stays until the sink's reported latency has
+    // passed after the drain: then the last sample has been played, whatever
+    // the device, and the clip's own samples stay as they are.
+    playback.pending = pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
+    if (playback.pending == nullptr) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->setTimer(playback, stallLimitUsec);
+}
+
+void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    pa_operation_unref(playback.pending);
+    playback.pending = nullptr;
+    const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(stream) : nullptr;
+    if (timing == nullptr) {
+        playback.player->end(playback);
+        return;
+    }
+    playback.player->setTimer(playback, timing->sink_usec + latencyMarginUsec);
+}
+
+void PulsePlayer::setTimer(Playback& playback, unsigned long long usecFromNow) {
+    const pa_usec_t at = pa_rtclock_now() + usecFromNow;
+    if (playback.timer == nullptr) {
+        playback.timer = pa_context_rttime_new(context_, at, &PulsePlayer::onTimer, &playback);
+    } else {
+        pa_context_rttime_restart(context_, playback.timer, at);
+    }
+}
+
+void PulsePlayer::onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+    auto& playback = *static_cast<Playback*>(data);
+    playback.player->end(playback);
+}
+
+void PulsePlayer::end(Playback& playback) {
+    if (playback.pending != nullptr) {
+        pa_operation_cancel(playback.pending);
+        pa_operation_unref(playback.pending);
+    }
+    if (playback.timer != nullptr) {
+        api_->time_free(playback.timer);
+    }
+    if (pa_stream* stream = playback.stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_started_callback(stream, nullptr, nullptr);
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            // Removing the stream is the cut: the server drops what it still
+            // holds of the clip at once.
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            break;
+        case PA_STREAM_CREATING:
+            // Not yet confirmed, so it cannot be removed yet; it gets no
+            // data and goes as soon as the server answers.
+            pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, nullptr);
+            break;
+        default:
+            pa_stream_unref(stream);
+            break;
+        }
+    }
+    live_.erase(playback.self);
+    queue_.ended(1);
+}
+
+void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_CREATING) {
+        return;
+    }
+    if (state == PA_STREAM_READY) {
+        pa_stream_disconnect(stream);
+    }
+    pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pa_stream_unref(stream);
+}
+
+void PulsePlayer::endAll() {
+    while (!live_.empty()) {
+        end(live_.front());
+    }
+}
+
+void PulsePlayer::shutDown() {
+    endAll();
+    loseConnection();
+    api_->io_free(wake_);
+    wake_ = nullptr;
+    pa_mainloop_quit(mainloop_, 0);
+}
+
+} // namespace kestrava

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "linux/audio/ClipQueue.h"
+
+#include <exception>
+#include <list>
+#include <thread>
+#include <vector>
+
+struct pa_context;
+struct pa_io_event;
+struct pa_mainloop;
+struct pa_mainloop_api;
+struct pa_operation;
+struct pa_sample_spec;
+struct pa_stream;
+struct pa_time_event;
+
+namespace kestrava {
+
+// The player thread: one connection to PulseAudio (or PipeWire's PulseAudio
+// service) for the whole program, run on a pa_mainloop of its own, and one
+// stream per clip on it. Everything that talks to the server happens on
+// this thread, and the thread never blocks on the server, so a slow or
+// frozen server holds up no one else. Requests arrive through the ClipQueue.
+// The thread connects as soon as it starts, so that no clip waits for the
+// connection.
+class PulsePlayer {
+public:
+    // Receives a failed memory request of the player thread, on that thread;
+    // it must neither allocate nor throw. The player has stopped by then.
+    using FailureHandler = void (*)(std::exception_ptr failure) noexcept;
+
+    // The name the player thread carries, e.g. in `ps -L`.
+    static constexpr const char* threadName = "kestrava-sound";
+
+    // Starts the thread; throws std::system_error when it cannot. A stream
+    // is kept open ahead for each of `spareFormats`.
+    PulsePlayer(ClipQueue& queue, FailureHandler onFailure, std::vector<ClipFormat> spareFormats);
+    // Ends the thread first.
+    ~PulsePlayer();
+    PulsePlayer(const PulsePlayer&) = delete;
+    PulsePlayer& operator=(const PulsePlayer&) = delete;
+
+    // Waits for the thread once the queue has been closed.
+    void join();
+
+private:
+    struct Playback;
+    using Live = std::list<Playback>;
+    // A stream opened ahead and corked, for the next clip in its format:
+    // PipeWire takes tens of milliseconds to link a new stream to the sink,
+    // and a clip that had to wait for that would start that much late.
+    struct Spare {
+        ClipFormat format;
+        pa_stream* stream = nullptr;
+    };
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* playback);
+    static void onAbandonedStreamState(pa_stream* stream, void* unused);
+    static void onSpareState(pa_stream* stream, void* self);
+    static void onUncorked(pa_stream* stream, int success, void* playback);
+    static void onStarted(pa_stream* stream, void* playback);
+    static void onDrained(pa_stream* stream, int success, void* playback);
+    static void onTiming(pa_stream* stream, int success, void* playback);
+    static void onTimer(pa_mainloop_api* api, pa_time_event* event, const struct timeval* tv,
+                        void* playback);
+
+    // Runs one callback of the mainloop. A failed memory request inside it
+    // cannot unwind through libpulse: it stops the player and goes to
+    // onFailure_.
+    template <typename Work> void guarded(Work work) noexcept;
+    void fail() noexcept;
+
+    void takeRequests();
+    void connect();
+    void loseConnection();
+    void openStream(Playback& playback);
+    pa_stream* newStream(const pa_sample_spec& spec, bool corked);
+    void openSpares();
+    void openSpare(Spare& spare);
+    pa_stream* takeSpare(const ClipFormat& format);
+    void closeSpares();
+    void startPlaying(Playback& playback);
+    void setTimer(Playback& playback, unsigned long long usecFromNow);
+    void end(Playback& playback);
+    void endAll();
+    void shutDown();
+
+    ClipQueue& queue_;
+    FailureHandler onFailure_;
+    pa_mainloop* mainloop_ = nullptr;
+    pa_mainloop_api* api_ = nullptr;
+    pa_io_event* wake_ = nullptr;
+
+    // Touched only by the player thread.
+    pa_context* context_ = nullptr;
+    Live live_;
+    std::vector<Spare> spares_;
+
+    std::thread thread_;
+};
+
+} // namespace kestrava
