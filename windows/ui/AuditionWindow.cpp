@@ -6,6 +6,7 @@
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
 #include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/WindowDpi.h"
 
 #include <algorithm>
 #include <array>
@@ -85,7 +86,7 @@ AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
     m_picture = decodePng(programResource(IDR_CONTACT_PICTURE));
     buildControls();
 
-    const UINT dpi = GetDpiForWindow(m_window);
+    const UINT dpi = windowDpi(m_window);
     const int width = scaled(windowWidth, dpi);
     const int height = scaled(windowHeight, dpi);
     MONITORINFO monitor{};

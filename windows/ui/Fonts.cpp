@@ -1,6 +1,7 @@
 #include "windows/ui/Fonts.h"
 
 #include "windows/ui/Placement.h"
+#include "windows/ui/WindowDpi.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -80,8 +81,7 @@ HFONT makeFont(const std::wstring& face, int height, int weight) {
 
 LOGFONTW messageFont(UINT dpi) {
     NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) {
+    if (nonClientMetricsForDpi(metrics, dpi)) {
         return metrics.lfMessageFont;
     }
     LOGFONTW fallback{};

@@ -13,6 +13,7 @@
 #include "windows/ui/Placement.h"
 #include "windows/ui/TaskMessage.h"
 #include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/WindowDpi.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -67,7 +68,7 @@ MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : m_hooks(std::move
     DeleteMenu(GetSystemMenu(m_window, FALSE), SC_MOVE, MF_BYCOMMAND);
     buildControls();
     buildMenu();
-    layOut(GetDpiForWindow(m_window));
+    layOut(windowDpi(m_window));
     m_clock = std::make_unique<TickTimer>(m_window, tickMessage);
 
     m_controls = std::make_unique<MainWindowControls>(
@@ -166,7 +167,7 @@ void MainWindow::onMainWindowCreated() {
 }
 
 void MainWindow::showCentred() {
-    const UINT dpi = GetDpiForWindow(m_window);
+    const UINT dpi = windowDpi(m_window);
     const int width = scaled(outerWidth, dpi);
     const int height = scaled(outerHeight, dpi);
     MONITORINFO monitor{};

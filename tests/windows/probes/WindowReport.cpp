@@ -83,6 +83,15 @@ void reportChildren(HWND parent, const Thread& thread) {
     }
 }
 
+// Looked up by name: the Windows build compiles against the Windows 7 API,
+// which lacks it. 0 where the system has no such function.
+UINT dpiOf(HWND window) {
+    using Function = UINT(WINAPI*)(HWND);
+    static const auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return function != nullptr ? function(window) : 0;
+}
+
 BOOL CALLBACK reportTopLevel(HWND window, LPARAM threadInfo) {
     const Thread& thread = *reinterpret_cast<const Thread*>(threadInfo);
     if (!IsWindowVisible(window)) {
@@ -98,7 +107,7 @@ BOOL CALLBACK reportTopLevel(HWND window, LPARAM threadInfo) {
         utf8(windowText(window)).c_str(), className(window).c_str(), rectText(outer).c_str(),
         rectText(client).c_str(), static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)),
         static_cast<unsigned long>(GetWindowLongW(window, GWL_EXSTYLE)),
-        IsWindowEnabled(window) ? 1 : 0, window == thread.active ? 1 : 0, GetDpiForWindow(window));
+        IsWindowEnabled(window) ? 1 : 0, window == thread.active ? 1 : 0, dpiOf(window));
     reportChildren(window, thread);
     return TRUE;
 }
