@@ -1,6 +1,8 @@
 // The built kestrava.exe read back as a file: it imports only DLLs that
-// every Windows has, so it runs alone from any folder, and it carries the
-// icon, the manifest, the version information and the audition picture.
+// every Windows has, so it runs alone from any folder, nothing that
+// Windows 7 SP1 lacks, so that one file starts on Windows 7 to 11, and it
+// carries the icon, the manifest, the version information and the audition
+// picture.
 // The resources are taken out of the PE file with wrestool (icoutils), which
 // parses it independently of the resource compiler that wrote it.
 #include "tests/windows/support/WindowsBuild.h"
@@ -27,6 +29,33 @@ QByteArray runTool(const QString& program, const QStringList& arguments) {
 
 QString program() {
     return windowsBuildFile(QStringLiteral("kestrava.exe"));
+}
+
+// What objdump prints of a PE file's headers and import table.
+QString peHeaders(const QString& file) {
+    return QString::fromUtf8(runTool(QStringLiteral("x86_64-w64-mingw32-objdump"),
+                                     {QStringLiteral("-p"), file}));
+}
+
+// The imported DLLs, in lower case, and the imported functions by name.
+struct Imports {
+    QSet<QString> dlls;
+    QSet<QString> functions;
+};
+
+Imports imports(const QString& headers) {
+    Imports found;
+    static const QRegularExpression dllName(QStringLiteral("DLL Name: (\\S+)"));
+    for (auto match = dllName.globalMatch(headers); match.hasNext();) {
+        found.dlls.insert(match.next().captured(1).toLower());
+    }
+    // An entry of a DLL's list: its address, its hint and its name.
+    static const QRegularExpression function(
+        QStringLiteral("^\\t[0-9a-f]+\\t +[0-9]+ +(\\w+)$"), QRegularExpression::MultilineOption);
+    for (auto match = function.globalMatch(headers); match.hasNext();) {
+        found.functions.insert(match.next().captured(1));
+    }
+    return found;
 }
 
 // The raw bytes of one resource of kestrava.exe, by type and name id.
@@ -146,18 +175,88 @@ private slots:
             QStringLiteral("ntdll.dll"),    QStringLiteral("powrprof.dll"),
             QStringLiteral("mmdevapi.dll"), QStringLiteral("uiautomationcore.dll"),
         };
-        const QString headers = QString::fromUtf8(runTool(
-            QStringLiteral("x86_64-w64-mingw32-objdump"), {QStringLiteral("-p"), program()}));
-        const QRegularExpression dllName(QStringLiteral("DLL Name: (\\S+)"));
-        QStringList imported;
-        for (auto match = dllName.globalMatch(headers); match.hasNext();) {
-            imported.append(match.next().captured(1).toLower());
-        }
+        const QString headers = peHeaders(program());
+        const QSet<QString> imported = imports(headers).dlls;
         QVERIFY2(imported.contains(QStringLiteral("kernel32.dll")), qPrintable(headers.left(2000)));
         for (const QString& dll : imported) {
             QVERIFY2(systemDlls.contains(dll),
                      qPrintable(dll + QStringLiteral(" is not a system DLL")));
         }
+    }
+
+    // Windows refuses to start a program whose import table names a DLL
+    // or a function it lacks, before the first window. These are the calls
+    // of Windows 8 and later that a Win32 program is tempted by; the
+    // program looks up what it uses of them at run time instead.
+    void importsNothingWindows7Lacks_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("isDll"); // a DLL name, or its beginning
+        for (const char* function : {
+                 // Per-monitor DPI, Windows 8.1 and 10.
+                 "GetDpiForWindow", "GetDpiForSystem", "GetDpiForMonitor",
+                 "SystemParametersInfoForDpi", "AdjustWindowRectExForDpi",
+                 "EnableNonClientDpiScaling", "SetThreadDpiAwarenessContext",
+                 "GetThreadDpiAwarenessContext", "GetWindowDpiAwarenessContext",
+                 "GetSystemMetricsForDpi", "SetProcessDpiAwarenessContext",
+                 "SetProcessDpiAwareness", "GetAwarenessFromDpiAwarenessContext",
+                 "LogicalToPhysicalPointForPerMonitorDPI",
+                 // Time, threads and memory, Windows 8 and 10.
+                 "GetSystemTimePreciseAsFileTime", "SetThreadDescription",
+                 "GetThreadDescription", "PrefetchVirtualMemory", "SetThreadInformation",
+                 "GetCurrentThreadStackLimits", "CreateFile2", "WaitOnAddress",
+                 "WakeByAddressSingle", "WakeByAddressAll", "VirtualAlloc2",
+                 "MapViewOfFile3", "DiscardVirtualMemory", "OfferVirtualMemory",
+                 "SetCoalescableTimer", "GetPointerType", "RegisterPointerInputTarget",
+                 "CreateSynchronizationBarrier",
+             }) {
+            QTest::newRow(function) << QString::fromLatin1(function) << false;
+        }
+        for (const char* dll : {"shcore.dll", "api-ms-win-", "ext-ms-win-", "ucrtbase.dll",
+                                "vcruntime140.dll", "d3d12.dll", "dcomp.dll",
+                                "windows.ui.dll", "combase.dll", "mfplat.dll"}) {
+            QTest::newRow(dll) << QString::fromLatin1(dll) << true;
+        }
+    }
+
+    void importsNothingWindows7Lacks() {
+        QFETCH(QString, name);
+        QFETCH(bool, isDll);
+        const Imports found = imports(peHeaders(program()));
+        // The list was read at all: these are imported by every build.
+        QVERIFY2(found.dlls.contains(QStringLiteral("user32.dll")) &&
+                     found.functions.contains(QStringLiteral("CreateWindowExW")),
+                 "the import table could not be read");
+        if (isDll) {
+            for (const QString& dll : found.dlls) {
+                QVERIFY2(!dll.startsWith(name), qPrintable(dll));
+            }
+        } else {
+            QVERIFY2(!found.functions.contains(name), qPrintable(name));
+        }
+    }
+
+    void subsystemVersionAcceptsWindows7_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("kestrava.exe") << "kestrava.exe";
+        QTest::newRow("kestrava-setup.exe") << "kestrava-setup.exe";
+    }
+
+    // Windows refuses a program whose optional header asks for a newer
+    // subsystem than its own: Windows 7 is 6.1.
+    void subsystemVersionAcceptsWindows7() {
+        QFETCH(QString, file);
+        const QString headers = peHeaders(windowsBuildFile(file));
+        const auto field = [&](const char* name) {
+            const QRegularExpression line(QStringLiteral("^%1\\s+(\\d+)$").arg(QLatin1String(name)),
+                                          QRegularExpression::MultilineOption);
+            const QRegularExpressionMatch match = line.match(headers);
+            return match.hasMatch() ? match.captured(1).toInt() : -1;
+        };
+        const int major = field("MajorSubsystemVersion");
+        const int minor = field("MinorSubsystemVersion");
+        QVERIFY2(major >= 0 && minor >= 0, qPrintable(headers.left(2000)));
+        QVERIFY2(major < 6 || (major == 6 && minor <= 1),
+                 qPrintable(QStringLiteral("subsystem version %1.%2").arg(major).arg(minor)));
     }
 
     void iconHasEverySize_data() {
@@ -205,6 +304,15 @@ private slots:
         QTest::newRow("windows 10 and 11") << "supportedOS"
                                            << "Id"
                                            << "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}";
+        QTest::newRow("windows 8.1") << "supportedOS"
+                                     << "Id"
+                                     << "{1f676c76-80e1-4239-95bb-83d0f6d0da78}";
+        QTest::newRow("windows 8") << "supportedOS"
+                                   << "Id"
+                                   << "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}";
+        QTest::newRow("windows 7") << "supportedOS"
+                                   << "Id"
+                                   << "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}";
         QTest::newRow("no elevation") << "requestedExecutionLevel"
                                       << "level"
                                       << "asInvoker";

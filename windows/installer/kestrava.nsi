@@ -14,7 +14,8 @@
 ; machine. The uninstaller removes what was installed, silently with /S.
 Unicode true
 Target amd64-unicode
-ManifestSupportedOS Win10
+; Windows 7 SP1 and every later Windows, as the program itself.
+ManifestSupportedOS all
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
 
