@@ -1,9 +1,11 @@
-// kestrava-setup.exe under Wine, once per user and once for the machine: a
+// kestrava-setup.exe under Wine, once per user and once for the machine,
+// and once per user with Wine telling the programs it is Windows 7: a
 // silent install puts the program, the uninstaller, the Start-menu shortcut
 // and the Apps & features entry in place; the installed program starts and
 // Esc ends it with exit code 0; the silent uninstall named by the entry
 // takes every file and the entry away again.
 #include "tests/windows/support/WindowsBuild.h"
+#include "tests/windows/support/WinePrefix.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,101 +19,6 @@
 namespace {
 
 constexpr int wineTimeoutMs = 120000;
-
-QString runTool(const QString& program, const QStringList& arguments) {
-    QProcess tool;
-    tool.start(program, arguments);
-    if (!tool.waitForFinished(wineTimeoutMs)) {
-        tool.kill();
-        tool.waitForFinished();
-        return {};
-    }
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
-// A variable of the Windows environment, e.g. LOCALAPPDATA, as cmd sees it.
-QString windowsVariable(const QString& name) {
-    return runTool(QStringLiteral("wine"), {QStringLiteral("cmd"), QStringLiteral("/c"),
-                                            QStringLiteral("echo %%1%").arg(name)});
-}
-
-// The Linux path of a file on drive C, through drive_c rather than the
-// dosdevices link winepath answers with.
-QString linuxPath(const QString& windowsPath) {
-    const QString prefix = qEnvironmentVariable("WINEPREFIX");
-    QString path =
-        QDir::cleanPath(runTool(QStringLiteral("winepath"), {QStringLiteral("-u"), windowsPath}));
-    const QString driveLink = prefix + QStringLiteral("/dosdevices/c:");
-    if (path.startsWith(driveLink + QLatin1Char('/'))) {
-        path.replace(0, driveLink.size(), prefix + QStringLiteral("/drive_c"));
-    }
-    return path;
-}
-
-// Every file of the prefix's drive C, by its path inside drive C.
-QSet<QString> driveFiles() {
-    const QString drive =
-        QDir(qEnvironmentVariable("WINEPREFIX")).filePath(QStringLiteral("drive_c"));
-    QSet<QString> files;
-    QDirIterator it(drive, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        files.insert(QDir(drive).relativeFilePath(it.next()));
-    }
-    return files;
-}
-
-// The values of one registry key, read from `reg export` (a UTF-16 .reg
-// file): strings unescaped, double words as their decimal text. Empty when
-// the key does not exist.
-QMap<QString, QString> registryValues(const QString& key) {
-    const QString file =
-        QDir(qEnvironmentVariable("WINEPREFIX")).filePath(QStringLiteral("key.reg"));
-    QFile::remove(file);
-    QProcess reg;
-    reg.start(QStringLiteral("wine"),
-              {QStringLiteral("reg"), QStringLiteral("export"), key,
-               runTool(QStringLiteral("winepath"), {QStringLiteral("-w"), file})});
-    reg.waitForFinished(wineTimeoutMs);
-    QFile exported(file);
-    if (reg.exitCode() != 0 || !exported.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QString text = QString::fromUtf16(
-        reinterpret_cast<const char16_t*>(exported.readAll().constData() + 2), // after the BOM
-        (exported.size() - 2) / 2);
-    QMap<QString, QString> values;
-    static const QRegularExpression line(
-        QStringLiteral(
-            "^\"((?:[^\"\\\\]|\\\\.)*)\"=(?:\"((?:[^\"\\\\]|\\\\.)*)\"|dword:([0-9a-f]{8}))\\r?$"),
-        QRegularExpression::MultilineOption);
-    const auto unescape = [](QString s) {
-        static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
-        return s.replace(escape, QStringLiteral("\\1"));
-    };
-    for (auto match = line.globalMatch(text); match.hasNext();) {
-        const QRegularExpressionMatch m = match.next();
-        values.insert(unescape(m.captured(1)),
-                      m.capturedLength(3) > 0 ? QString::number(m.captured(3).toUInt(nullptr, 16))
-                                              : unescape(m.captured(2)));
-    }
-    return values;
-}
-
-// Waits for the program's main window, activates it and presses Esc.
-bool pressEscInMainWindow() {
-    const QString window =
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                            QStringLiteral("--onlyvisible"),
-                                            QStringLiteral("--name"), QStringLiteral("^Kestrava$")})
-            .section(QLatin1Char('\n'), 0, 0);
-    if (window.isEmpty()) {
-        return false;
-    }
-    runTool(QStringLiteral("xdotool"),
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    return true;
-}
 
 const QString displayName = QStringLiteral("Kestrava 考试倒计时");
 const QString uninstallKey =
@@ -135,17 +42,23 @@ private slots:
         QTest::addColumn<QString>("folder");    // the install folder, with %variables%
         QTest::addColumn<QString>("startMenu"); // the Start-menu programs folder
         QTest::addColumn<QString>("mode");      // how the uninstaller is told the same
+        QTest::addColumn<QString>("windows");   // the version Wine tells, empty: its default
         QTest::newRow("per user, the silent default")
             << QStringList{QStringLiteral("/S")} << "HKEY_CURRENT_USER"
             << "LOCALAPPDATA|\\Programs\\Kestrava"
             << "APPDATA|\\Microsoft\\Windows\\Start Menu\\Programs"
-            << "/CurrentUser";
+            << "/CurrentUser" << QString();
         QTest::newRow("per machine with /AllUsers")
             << QStringList{QStringLiteral("/S"), QStringLiteral("/AllUsers")}
             << "HKEY_LOCAL_MACHINE"
             << "ProgramFiles|\\Kestrava"
             << "ProgramData|\\Microsoft\\Windows\\Start Menu\\Programs"
-            << "/AllUsers";
+            << "/AllUsers" << QString();
+        QTest::newRow("per user on Windows 7")
+            << QStringList{QStringLiteral("/S")} << "HKEY_CURRENT_USER"
+            << "LOCALAPPDATA|\\Programs\\Kestrava"
+            << "APPDATA|\\Microsoft\\Windows\\Start Menu\\Programs"
+            << "/CurrentUser" << "win7";
     }
 
     void installRunUninstall() {
@@ -154,6 +67,10 @@ private slots:
         QFETCH(QString, folder);
         QFETCH(QString, startMenu);
         QFETCH(QString, mode);
+        QFETCH(QString, windows);
+        if (!windows.isEmpty()) {
+            QVERIFY(setWindowsVersion(windows));
+        }
         const auto expand = [](const QString& spec) {
             const QString base = windowsVariable(spec.section(QLatin1Char('|'), 0, 0));
             return base.isEmpty() ? QString() : base + spec.section(QLatin1Char('|'), 1);
