@@ -101,9 +101,7 @@ private slots:
         QVERIFY2(shortcut.open(QIODevice::ReadOnly), qPrintable(shortcut.fileName()));
         const QByteArray link = shortcut.readAll();
         const QString target = installDir + QStringLiteral("\\kestrava.exe");
-        QVERIFY2(link.contains(target.toLatin1()) ||
-                     link.contains(QByteArray(reinterpret_cast<const char*>(target.utf16()),
-                                              target.size() * 2)),
+        QVERIFY2(shortcutLeadsTo(link, target),
                  "the shortcut does not lead to the installed kestrava.exe");
 
         const QMap<QString, QString> values = registryValues(key);
@@ -127,12 +125,10 @@ private slots:
                      QStringLiteral("EstimatedSize %1 KB for %2 bytes").arg(estimated).arg(bytes)));
 
         // The installed program starts, alone in its folder, and Esc ends it.
-        QProcess kestrava;
-        kestrava.start(QStringLiteral("wine"), {target});
-        QVERIFY2(pressEscInMainWindow(), "the installed program showed no main window");
-        QVERIFY(kestrava.waitForFinished(wineTimeoutMs));
-        QCOMPARE(kestrava.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kestrava.exitCode(), 0);
+        const EscapedRun kestrava = runUntilEsc(target);
+        QVERIFY2(kestrava.shown, "the installed program showed no main window");
+        QVERIFY(kestrava.finished);
+        QCOMPARE(kestrava.exitCode, 0);
 
         // Uninstall as Apps & features does it silently. The uninstaller
         // runs from a copy of itself in the temporary folder, so the first
@@ -150,15 +146,7 @@ private slots:
 
         // Nothing left: no file the installer made remains, none it found is
         // gone. The temporary folder is Windows' to clean.
-        const QString temp =
-            QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
-                .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
-        QStringList added;
-        for (const QString& file : driveFiles() - before) {
-            if (!file.startsWith(temp + QLatin1Char('/'))) {
-                added.append(file);
-            }
-        }
+        const QStringList added = driveFilesAddedSince(before);
         QVERIFY2(added.isEmpty(), qPrintable(added.join(QLatin1Char('\n'))));
         QVERIFY2((before - driveFiles()).isEmpty(), "the installer removed files it did not make");
     }

@@ -174,9 +174,7 @@ private slots:
         QVERIFY(shortcut.open(QIODevice::ReadOnly));
         const QByteArray link = shortcut.readAll();
         const QString target = installDir + QStringLiteral("\\kestrava.exe");
-        QVERIFY2(link.contains(target.toLatin1()) ||
-                     link.contains(QByteArray(reinterpret_cast<const char*>(target.utf16()),
-                                              target.size() * 2)),
+        QVERIFY2(shortcutLeadsTo(link, target),
                  "the shortcut does not lead to the installed kestrava.exe");
 
         // One Apps & features entry: the newer version's.
@@ -199,12 +197,10 @@ private slots:
         QVERIFY2(registryValues(olderEntry).isEmpty(), "the older version's entry is still there");
 
         // The installed program starts, and Esc ends it.
-        QProcess kestrava;
-        kestrava.start(QStringLiteral("wine"), {target});
-        QVERIFY2(pressEscInMainWindow(), "the installed program showed no main window");
-        QVERIFY(kestrava.waitForFinished(wineTimeoutMs));
-        QCOMPARE(kestrava.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kestrava.exitCode(), 0);
+        const EscapedRun kestrava = runUntilEsc(target);
+        QVERIFY2(kestrava.shown, "the installed program showed no main window");
+        QVERIFY(kestrava.finished);
+        QCOMPARE(kestrava.exitCode, 0);
 
         // The same version again is refused (1603) and leaves it in place;
         // so is the older one over it.
@@ -222,15 +218,7 @@ private slots:
 
         // Nothing left: no file the package made remains, none it found is
         // gone. The temporary folder is Windows' to clean.
-        const QString temp =
-            QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
-                .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
-        QStringList added;
-        for (const QString& file : driveFiles() - before) {
-            if (!file.startsWith(temp + QLatin1Char('/'))) {
-                added.append(file);
-            }
-        }
+        const QStringList added = driveFilesAddedSince(before);
         QVERIFY2(added.isEmpty(), qPrintable(added.join(QLatin1Char('\n'))));
         QVERIFY2((before - driveFiles()).isEmpty(), "the package removed files it did not make");
     }

@@ -119,3 +119,36 @@ bool setSystemDpi(int dpi) {
                             QStringLiteral("LogPixels"), QStringLiteral("REG_DWORD"),
                             QString::number(dpi));
 }
+
+EscapedRun runUntilEsc(const QString& program) {
+    EscapedRun run;
+    QProcess wine;
+    wine.start(QStringLiteral("wine"), {program});
+    run.shown = pressEscInMainWindow();
+    run.finished = wine.waitForFinished(wineTimeoutMs) && wine.exitStatus() == QProcess::NormalExit;
+    if (!run.finished) {
+        wine.kill();
+        wine.waitForFinished();
+    }
+    run.exitCode = wine.exitCode();
+    return run;
+}
+
+bool shortcutLeadsTo(const QByteArray& link, const QString& target) {
+    return link.contains(target.toLatin1()) ||
+           link.contains(
+               QByteArray(reinterpret_cast<const char*>(target.utf16()), target.size() * 2));
+}
+
+QStringList driveFilesAddedSince(const QSet<QString>& before) {
+    const QString temp =
+        QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
+            .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
+    QStringList added;
+    for (const QString& file : driveFiles() - before) {
+        if (!file.startsWith(temp + QLatin1Char('/'))) {
+            added.append(file);
+        }
+    }
+    return added;
+}

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The Wine prefix of a test run inside tests/windows/with-wine.sh: its
 // environment, files and registry as the programs under test see them.
@@ -36,3 +37,22 @@ bool setSystemDpi(int dpi);
 
 // Waits for the program's main window, activates it and presses Esc.
 bool pressEscInMainWindow();
+
+// A run of an installed program ended by Esc in its main window.
+struct EscapedRun {
+    bool shown = false;    // its main window came up
+    bool finished = false; // it ended, by itself
+    int exitCode = -1;     // the low 8 bits of the Windows exit code
+};
+
+// Starts `program` (a Windows path) under Wine and presses Esc in its main
+// window.
+EscapedRun runUntilEsc(const QString& program);
+
+// Whether the shortcut file `link` (its bytes) names `target` (a Windows
+// path), in either of the character sets a .lnk file stores paths in.
+bool shortcutLeadsTo(const QByteArray& link, const QString& target);
+
+// The files of drive C that are there now and were not in `before`, the
+// temporary folder, which is Windows' to clean, left out.
+QStringList driveFilesAddedSince(const QSet<QString>& before);
