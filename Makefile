@@ -29,8 +29,9 @@ build:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD_DIR) -j$(JOBS)
 
-# The Windows program and its installer, cross-built with mingw-w64:
-# build-windows/kestrava.exe and build-windows/kestrava-setup.exe.
+# The Windows program, its installer and its MSI, cross-built with
+# mingw-w64: build-windows/kestrava.exe, build-windows/kestrava-setup.exe and
+# build-windows/kestrava.msi.
 windows: deps-windows windows-build
 
 windows-build:
