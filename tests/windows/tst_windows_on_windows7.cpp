@@ -70,15 +70,31 @@ Ink inkOf(const QImage& screen, const QRect& place) {
     return ink;
 }
 
-// The text controls: the program draws each of them itself. The banner's
-// sunken edge is drawn inside its place, and is left out.
+// The texts of the windows: the program's own (static controls, which it
+// draws itself) and the captions of the push and radio buttons. The edge
+// of a push button and the banner's sunken edge are drawn inside their
+// places and are left out; so is the control that has the keyboard focus,
+// whose focus rectangle or caret is drawn inside it.
 bool isText(const ReportedControl& control) {
-    return control.windowClass.compare(QStringLiteral("Static"), Qt::CaseInsensitive) == 0 &&
-           !control.text.isEmpty();
+    if (control.text.isEmpty() || control.focused) {
+        return false;
+    }
+    if (control.windowClass.compare(QStringLiteral("Static"), Qt::CaseInsensitive) == 0) {
+        return true;
+    }
+    constexpr quint32 buttonType = 0x0F; // BS_TYPEMASK
+    constexpr quint32 pushButton = 0x00; // BS_PUSHBUTTON
+    constexpr quint32 radioButton = 0x09; // BS_AUTORADIOBUTTON
+    return control.windowClass.compare(QStringLiteral("Button"), Qt::CaseInsensitive) == 0 &&
+           ((control.style & buttonType) == pushButton ||
+            (control.style & buttonType) == radioButton);
 }
 
 QRect textPlace(const ReportedControl& control, int dpi) {
-    const int edge = control.text == QLatin1String("Kestrava") ? scaled(3, dpi) : 0;
+    const bool framed = control.text == QLatin1String("Kestrava") ||
+                        (control.windowClass.compare(QStringLiteral("Button"), Qt::CaseInsensitive) == 0 &&
+                         (control.style & 0x0F) == 0x00);
+    const int edge = framed ? scaled(3, dpi) : 0;
     return control.place.adjusted(edge, edge, -edge, -edge);
 }
 
@@ -87,7 +103,7 @@ QRect textPlace(const ReportedControl& control, int dpi) {
 struct Capture {
     ReportedWindow window;
     QImage picture; // the window's outer rectangle
-    QMap<QString, Ink> texts;
+    QMap<QString, Ink> texts; // by text and place in the list of controls
     QByteArray output;
     std::optional<int> exitCode;
 };
@@ -110,9 +126,13 @@ Capture capture(const QString& build, const QString& title, int dpi) {
     result.window = reportWindow(title).value_or(ReportedWindow{});
     const QImage screen = screenshot();
     result.picture = screen.copy(result.window.outer);
-    for (const ReportedControl& control : result.window.controls) {
+    // By text and place in the window's list: the audition window has four
+    // buttons of each caption.
+    for (qsizetype i = 0; i < result.window.controls.size(); ++i) {
+        const ReportedControl& control = result.window.controls.at(i);
         if (isText(control)) {
-            result.texts.insert(control.text, inkOf(screen, textPlace(control, dpi)));
+            result.texts.insert(QStringLiteral("%1 (%2)").arg(control.text).arg(i),
+                                inkOf(screen, textPlace(control, dpi)));
         }
     }
     if (title == auditionTitle) {
