@@ -248,8 +248,8 @@ private slots:
         // A text at 144 DPI is drawn half as large again as at 96: the
         // fonts follow the density, and a text cut off at one of them but
         // not the other shows here.
-        const QMap<QString, Ink>& small = newer.value(96).texts;
-        const QMap<QString, Ink>& large = newer.value(144).texts;
+        const QMap<QString, Ink> small = newer.value(96).texts;
+        const QMap<QString, Ink> large = newer.value(144).texts;
         QCOMPARE(large.keys(), small.keys());
         for (auto it = small.cbegin(); it != small.cend(); ++it) {
             const QRect at96 = it.value().box;
