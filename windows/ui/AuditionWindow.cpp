@@ -212,9 +212,13 @@ void AuditionWindow::onClick(int id) {
     }
     try {
         m_hooks.play(button->clip);
-    } catch (const std::bad_alloc& failure) {
-        m_hooks.reportAllocationFailure(failure);
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
     }
+}
+
+void AuditionWindow::reportFailure(const std::exception& failure) {
+    m_hooks.reportFailure(failure);
 }
 
 bool AuditionWindow::onControlKey(HWND control, WPARAM key) {
