@@ -210,11 +210,8 @@ void AuditionWindow::onClick(int id) {
     if (button == playButtons.end()) {
         return;
     }
-    try {
-        m_hooks.play(button->clip);
-    } catch (const std::exception& failure) {
-        reportFailure(failure);
-    }
+    // A failure goes on to the window procedure, which reports it.
+    m_hooks.play(button->clip);
 }
 
 void AuditionWindow::reportFailure(const std::exception& failure) {
