@@ -71,6 +71,20 @@ constexpr std::size_t lastStraw = 4096;
 constexpr std::size_t clipRequestNode = sizeof(ClipRequest) + 2 * sizeof(void*);
 // A request that fails on every tick of a timer behind the box.
 constexpr std::size_t tickRequest = 16;
+// The request of a widget's painting that fails.
+constexpr std::size_t paintRequest = 48;
+
+// A widget whose painting asks for memory that is not there, as a caption
+// read back for painting would.
+class FailingPaint : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        allocation_faults::failNext();
+        static char* volatile kept = nullptr;
+        kept = new char[paintRequest];
+        delete[] kept;
+    }
+};
 
 // The box text around `message`, as the tests compare it.
 QString boxText(std::u16string_view message) {
@@ -125,9 +139,11 @@ void failInHandler(const QString& trigger) {
         QTest::qWait(300);
         allocation_faults::recordNextOnThread(PulsePlayer::threadName);
         playClip(ClipId::StartFemale);
-        QTest::qWaitFor([] { return allocation_faults::recordedSizeOnThread() != 0; }, 5000);
-        std::fprintf(stderr, "first clip's first request: %zu\n",
-                     allocation_faults::recordedSizeOnThread());
+        // Without it the row finds no size here and fails.
+        if (QTest::qWaitFor([] { return allocation_faults::recordedSizeOnThread() != 0; }, 5000)) {
+            std::fprintf(stderr, "first clip's first request: %zu\n",
+                         allocation_faults::recordedSizeOnThread());
+        }
         allocation_faults::failNextOnThread(PulsePlayer::threadName);
         playClip(ClipId::StartFemale);
         // The failure arrives through the event loop.
@@ -217,6 +233,12 @@ void failInHandler(const QString& trigger) {
         if (QTest::qWaitForWindowExposed(button)) {
             QTest::mouseClick(button->windowHandle(), Qt::LeftButton, {}, button->rect().center());
         }
+    } else if (trigger == QLatin1String("painting")) {
+        auto* widget = new FailingPaint;
+        widget->resize(200, 100);
+        widget->show();
+        // The failure arrives through the event loop.
+        QTest::qWait(5000);
     } else if (trigger == QLatin1String("no main window")) {
         // A start-up that made no window reaches the loop with none open.
         runEventLoop();
@@ -344,6 +366,8 @@ private slots:
             << QStringLiteral("clip on the player thread") << true << true << asTheFirstClip;
         QTest::newRow("later failures while the box is up")
             << QStringLiteral("later failures behind the box") << true << true << hopelessRequest;
+        QTest::newRow("painting a widget")
+            << QStringLiteral("painting") << true << true << paintRequest;
         QTest::newRow("QString, size unknown")
             << QStringLiteral("QString") << false << true << std::size_t(0);
         QTest::newRow("the box itself")
