@@ -18,6 +18,10 @@ FatalStep fatalStep(bool reportUnderWay, FailureSite site) {
     return site == FailureSite::Box ? FatalStep::EndWithoutBox : FatalStep::LeaveBoxUp;
 }
 
+FatalReport::~FatalReport() {
+    std::free(m_reserve);
+}
+
 void FatalReport::prepare(std::size_t reserveBytes) {
     m_reserve = std::malloc(reserveBytes);
 }

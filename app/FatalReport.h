@@ -44,6 +44,11 @@ FatalStep fatalStep(bool reportUnderWay, FailureSite site);
 // allocates.
 class FatalReport {
 public:
+    FatalReport() = default;
+    ~FatalReport();
+    FatalReport(const FatalReport&) = delete;
+    FatalReport& operator=(const FatalReport&) = delete;
+
     // Sets `reserveBytes` aside. Called once, at start-up.
     void prepare(std::size_t reserveBytes);
 
