@@ -7,8 +7,9 @@
 // their own behaviour; every form here is backed by malloc and free, so the
 // deallocation functions are replaced as well to stay paired under
 // AddressSanitizer.
-#include "app/AllocationRefusal.h"
 #include "exam/AllocationFailure.h"
+
+#include "app/AllocationRefusal.h"
 
 #include <cstdlib>
 #include <new>

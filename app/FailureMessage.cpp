@@ -17,9 +17,8 @@ FailureMessage::FailureMessage(const std::exception& failure) {
     }
     const std::string_view description(failure.what());
     m_length = std::min(description.size(), m_text.size());
-    std::transform(description.begin(),
-                   description.begin() + static_cast<std::ptrdiff_t>(m_length), m_text.begin(),
-                   [](char byte) {
+    std::transform(description.begin(), description.begin() + static_cast<std::ptrdiff_t>(m_length),
+                   m_text.begin(), [](char byte) {
                        const auto code = static_cast<unsigned char>(byte);
                        return code < 0x80 ? static_cast<char16_t>(code) : u'\uFFFD';
                    });

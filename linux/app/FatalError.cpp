@@ -44,10 +44,10 @@ bool insideBox(const QObject* receiver) {
 [[noreturn]] void showBoxAndExit() {
     const FatalErrorText& text = fatalReport().boxText();
     try {
-        showTaskModalMessage(QStringLiteral("错误"),
-                             QString::fromUtf16(text.text().data(),
-                                                static_cast<qsizetype>(text.text().size())),
-                             MessageIcon::Error);
+        showTaskModalMessage(
+            QStringLiteral("错误"),
+            QString::fromUtf16(text.text().data(), static_cast<qsizetype>(text.text().size())),
+            MessageIcon::Error);
     } catch (const std::exception&) {
         // The box failing to be built is the report failing.
         endWithoutBox(text.text());
@@ -81,7 +81,7 @@ void reportFailure(const std::exception& failure) {
 
 void reportFailedEvent(const std::exception& failure, const QObject* receiver) {
     const FailureMessage message(failure);
-    const FailureSite site = !boxPossibleHere()   ? FailureSite::NoBox
+    const FailureSite site = !boxPossibleHere()    ? FailureSite::NoBox
                              : insideBox(receiver) ? FailureSite::Box
                                                    : FailureSite::Program;
     if (takeFailure(message.text(), site)) {

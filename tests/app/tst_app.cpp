@@ -32,8 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
@@ -406,7 +406,8 @@ private slots:
             const std::size_t failedSize = output.first(sizeEnd).toULongLong();
             QVERIFY(failedSize > 0);
             if (failingSize == asTheFirstClip) {
-                const QRegularExpression first(QStringLiteral("first clip's first request: (\\d+)"));
+                const QRegularExpression first(
+                    QStringLiteral("first clip's first request: (\\d+)"));
                 const QRegularExpressionMatch match = first.match(errors);
                 QVERIFY2(match.hasMatch(), qPrintable(errors));
                 failingSize = match.captured(1).toULongLong();
@@ -484,8 +485,8 @@ private slots:
         QCOMPARE(child.exitCode, 255);
         // No memory request failed: the child tells 0 for its size.
         const std::u16string text = message.toStdU16String();
-        QCOMPARE(child.output, QStringLiteral("0\n错误\n%1\n").arg(int(QMessageBox::Critical)) +
-                                   boxText(text));
+        QCOMPARE(child.output,
+                 QStringLiteral("0\n错误\n%1\n").arg(int(QMessageBox::Critical)) + boxText(text));
     }
 
     void centredTopLeft_data() {

@@ -63,14 +63,16 @@ private slots:
 void TestFatalPath::allocationFailureMessage_data() {
     QTest::addColumn<std::optional<std::size_t>>("bytes");
     QTest::addColumn<QString>("message");
-    QTest::newRow("zero") << std::optional<std::size_t>(0) << QStringLiteral("分配 0 字节内存失败!");
+    QTest::newRow("zero") << std::optional<std::size_t>(0)
+                          << QStringLiteral("分配 0 字节内存失败!");
     QTest::newRow("list of 100000")
         << std::optional<std::size_t>(400000) << QStringLiteral("分配 400000 字节内存失败!");
     QTest::newRow("beyond 32 bits") << std::optional<std::size_t>(70368744177664)
                                     << QStringLiteral("分配 70368744177664 字节内存失败!");
     QTest::newRow("largest request") << std::optional<std::size_t>(18446744073709551615ull)
                                      << QStringLiteral("分配 18446744073709551615 字节内存失败!");
-    QTest::newRow("size unknown") << std::optional<std::size_t>() << QStringLiteral("分配内存失败!");
+    QTest::newRow("size unknown") << std::optional<std::size_t>()
+                                  << QStringLiteral("分配内存失败!");
 }
 
 void TestFatalPath::allocationFailureMessage() {
@@ -126,11 +128,13 @@ void TestFatalPath::fatalErrorText_data() {
     QTest::newRow("no message") << QString() << QStringLiteral("运行时出错!\r\n\r\n错误信息：\r\n");
     QTest::newRow("the longest size")
         << QStringLiteral("分配 18446744073709551615 字节内存失败!")
-        << QStringLiteral("运行时出错!\r\n\r\n错误信息：分配 18446744073709551615 字节内存失败!\r\n");
+        << QStringLiteral(
+               "运行时出错!\r\n\r\n错误信息：分配 18446744073709551615 字节内存失败!\r\n");
     // The buffer holds 160 characters: 15 before the message, 2 after it.
     QTest::newRow("too long, cut, the last break kept")
-        << QString(200, u'错') << QStringLiteral("运行时出错!\r\n\r\n错误信息：") + QString(143, u'错') +
-                                      QStringLiteral("\r\n");
+        << QString(200, u'错')
+        << QStringLiteral("运行时出错!\r\n\r\n错误信息：") + QString(143, u'错') +
+               QStringLiteral("\r\n");
 }
 
 void TestFatalPath::fatalErrorText() {
@@ -212,12 +216,12 @@ void TestFatalPath::endWithoutBox_data() {
         << QStringLiteral("运行时出错!\r\n\r\n错误信息：分配 16 字节内存失败!\r\n")
         << QStringLiteral("运行时出错!\r\n\r\n错误信息：分配 16 字节内存失败!\r\n").toUtf8();
     QTest::newRow("two bytes") << QStringLiteral("é") << QByteArray("\xc3\xa9");
-    QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600") << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("surrogate pair")
+        << QStringLiteral("\U0001F600") << QByteArray("\xf0\x9f\x98\x80");
     QTest::newRow("lone surrogate")
         << QString(QChar(0xD800)) + QLatin1Char('x') << QByteArray("\xef\xbf\xbdx");
     // More than the buffer on the stack holds at once.
-    QTest::newRow("longer than the buffer")
-        << QString(300, u'错') << QString(300, u'错').toUtf8();
+    QTest::newRow("longer than the buffer") << QString(300, u'错') << QString(300, u'错').toUtf8();
 }
 
 void TestFatalPath::endWithoutBox() {

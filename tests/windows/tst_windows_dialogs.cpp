@@ -177,26 +177,24 @@ void TstWindowsDialogs::fatalError_data() {
     const QString sized = QStringLiteral("分配 %1 字节内存失败!");
     // 50000 tables: the boundary list grows to 256 KiB, which that build
     // refuses.
-    QTest::newRow("boundary list") << failing << QString() << QStringLiteral("50000")
-                                   << sized.arg(256 * 1024);
+    QTest::newRow("boundary list")
+        << failing << QString() << QStringLiteral("50000") << sized.arg(256 * 1024);
     // Nothing more can be had once the list has failed: the message is
     // still whole, made before and without memory.
     QTest::newRow("boundary list, memory used up after it")
-        << failing << QStringLiteral("used-up") << QStringLiteral("50000")
-        << sized.arg(256 * 1024);
+        << failing << QStringLiteral("used-up") << QStringLiteral("50000") << sized.arg(256 * 1024);
     // The start announcement is the clip player's work, on its own thread.
-    QTest::newRow("player thread") << QStringLiteral("probes/kestrava-failing-player-allocation.exe")
-                                   << QString() << QStringLiteral("10") << sized;
+    QTest::newRow("player thread")
+        << QStringLiteral("probes/kestrava-failing-player-allocation.exe") << QString()
+        << QStringLiteral("10") << sized;
     // "时间倒计时：599秒" joined by onTick: 10 characters and the end, each
     // 2 bytes, asked for by every tick; the ticks behind the box fail too.
     QTest::newRow("onTick, and every tick behind the box")
-        << failing << QStringLiteral("size 22 once ARM") << QStringLiteral("10")
-        << sized.arg(22);
+        << failing << QStringLiteral("size 22 once ARM") << QStringLiteral("10") << sized.arg(22);
     // The countdown label read back for painting: 10 characters, its end and
     // the end the system writes, each 2 bytes; nothing else asks for 24.
     QTest::newRow("painting the countdown")
-        << failing << QStringLiteral("size 24 once ARM") << QStringLiteral("10")
-        << sized.arg(24);
+        << failing << QStringLiteral("size 24 once ARM") << QStringLiteral("10") << sized.arg(24);
     QTest::newRow("main window not created")
         << failing << QStringLiteral("window KestravaMainWindow") << QString()
         << QStringLiteral("创建主窗口失败!");
@@ -246,7 +244,8 @@ void TstWindowsDialogs::fatalError() {
         QVERIFY(program);
         const ReportedWindow main = window(mainTitle);
         replaceText(*main.control(QStringLiteral("Edit"), QStringLiteral("10")), tableCount);
-        clickControl(*window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
+        clickControl(
+            *window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
         if (arguments.contains(QStringLiteral("ARM"))) {
             // The exam runs; from the next tick on the build refuses.
             QTest::qWait(1500);
@@ -264,9 +263,8 @@ void TstWindowsDialogs::fatalError() {
         expectedMessage = expectedMessage.arg(match.captured(1));
     }
     // Line breaks are shown as spaces by the report.
-    const QRegularExpression wholeText(
-        QRegularExpression::anchoredPattern(QStringLiteral("运行时出错!\\s+错误信息：(%1)\\s*")
-                                                .arg(expectedMessage)));
+    const QRegularExpression wholeText(QRegularExpression::anchoredPattern(
+        QStringLiteral("运行时出错!\\s+错误信息：(%1)\\s*").arg(expectedMessage)));
     const ReportedWindow box = window(errorTitle);
     QStringList texts;
     for (const ReportedControl& control : box.controls) {

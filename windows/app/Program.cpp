@@ -103,7 +103,8 @@ void runEventLoop() {
     // With no window shown the loop would wait for a quit request that
     // nothing can send.
     bool windowShown = false;
-    EnumThreadWindows(GetCurrentThreadId(), findShownWindow, reinterpret_cast<LPARAM>(&windowShown));
+    EnumThreadWindows(GetCurrentThreadId(), findShownWindow,
+                      reinterpret_cast<LPARAM>(&windowShown));
     if (!windowShown) {
         reportFatalError(mainWindowNotCreatedMessage);
     }
