@@ -1,5 +1,7 @@
 # The toolkit-free core that both programs build from the same sources: the
-# program's life (kestrava_program: the shut-down list and the event gate),
+# program's life (kestrava_program: the shut-down list, the event gate and
+# the fatal path's texts and decisions; kestrava_allocation: the allocation
+# functions that report a failed request's size),
 # the exam logic (kestrava_exam) and the clip catalogue with its embedded
 # clips and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
 # Win32. Included by the Linux CMakeLists.txt and by windows/CMakeLists.txt,
@@ -7,11 +9,30 @@
 get_filename_component(KESTRAVA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 add_library(kestrava_program STATIC
+  ${KESTRAVA_ROOT}/app/AllocationFailureMessage.cpp
+  ${KESTRAVA_ROOT}/app/EndWithoutBox.cpp
   ${KESTRAVA_ROOT}/app/EventGate.cpp
+  ${KESTRAVA_ROOT}/app/FailureMessage.cpp
+  ${KESTRAVA_ROOT}/app/FatalErrorText.cpp
+  ${KESTRAVA_ROOT}/app/FatalReport.cpp
   ${KESTRAVA_ROOT}/app/ShutdownList.cpp
 )
 target_include_directories(kestrava_program PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_program PUBLIC cxx_std_20)
+
+# The replaced allocation functions must be in every program that links
+# them, not only when some archive member happens to pull them in: their
+# object file goes on each consumer's link line directly. Each program also
+# says which requests to refuse (app/AllocationRefusal.h);
+# kestrava_refusing_nothing is the answer of the programs themselves.
+add_library(kestrava_allocation_objects OBJECT ${KESTRAVA_ROOT}/app/AllocationFailure.cpp)
+target_include_directories(kestrava_allocation_objects PRIVATE ${KESTRAVA_ROOT})
+target_compile_features(kestrava_allocation_objects PRIVATE cxx_std_20)
+add_library(kestrava_allocation INTERFACE)
+target_link_libraries(kestrava_allocation INTERFACE
+  kestrava_allocation_objects $<TARGET_OBJECTS:kestrava_allocation_objects>)
+add_library(kestrava_refusing_nothing STATIC ${KESTRAVA_ROOT}/app/RefusingNothing.cpp)
+target_include_directories(kestrava_refusing_nothing PUBLIC ${KESTRAVA_ROOT})
 
 add_library(kestrava_exam STATIC
   ${KESTRAVA_ROOT}/exam/Announcer.cpp

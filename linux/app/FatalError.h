@@ -1,15 +1,11 @@
 #pragma once
 
-#include <QStringView>
-#include <new>
+#include <exception>
+#include <string_view>
 
 class QObject;
-class QString;
 
 namespace kestrava {
-
-// The text of the fatal-error box around the message, with CR LF breaks.
-QString fatalErrorText(QStringView message);
 
 // Sets memory aside for the fatal-error box, which is often needed exactly
 // when memory has run out, and notes the calling thread as the one that may
@@ -18,20 +14,22 @@ void prepareFatalErrorReport();
 
 // Shows the fatal-error box, then shuts down without the shut-down list and
 // ends the process with exit code -1. Where no box can be shown (off the
-// user-interface thread, without an application, or when the box itself
-// fails) the text goes to stderr and the process ends with -1 at once.
-[[noreturn]] void reportFatalError(QStringView message);
+// user-interface thread, without an application, while the box of an
+// earlier report is up, or when the box itself fails) the box text goes to
+// stderr, the earlier report's where there is one, and the process ends
+// with -1 at once.
+[[noreturn]] void reportFatalError(std::u16string_view message);
 
-// reportFatalError with the message of a failed memory request, its size
-// taken from the failure where the failure carries it.
-[[noreturn]] void reportAllocationFailure(const std::bad_alloc& failure);
+// reportFatalError with the message of the failure (FailureMessage).
+[[noreturn]] void reportFailure(const std::exception& failure);
 
-// A failed memory request that has unwound out of an event sent to
-// `receiver`. While the fatal-error box of an earlier report is up, a
-// failure outside the box (the countdown keeps ticking behind it) is left
-// there and this returns: the box already tells what went wrong and stays
-// until it is read, and the process ends then. Anything else is reported
-// with reportAllocationFailure.
-void reportFailedEvent(const std::bad_alloc& failure, const QObject* receiver);
+// A failure that has unwound out of an event sent to `receiver`. While the
+// fatal-error box of an earlier report is up, a failure outside the box
+// (the countdown keeps ticking behind it) is left there and this returns:
+// the box already tells what went wrong and stays until it is read, and
+// the process ends then. A failure of the box's own events ends the
+// process with the earlier text on stderr. Anything else is reported with
+// the box.
+void reportFailedEvent(const std::exception& failure, const QObject* receiver);
 
 } // namespace kestrava

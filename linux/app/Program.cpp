@@ -1,5 +1,6 @@
 #include "linux/app/Program.h"
 
+#include "app/FailureMessage.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
 #include "linux/app/PlayerFailureRelay.h"
@@ -102,18 +103,20 @@ int runProgram() {
         objects.mainWindow->showCentred();
 
         runEventLoop();
-    } catch (const std::bad_alloc& failure) {
+    } catch (const std::exception& failure) {
         // Start-up outside any event; the handlers' failures end in
         // ProgramApplication::notify.
-        reportAllocationFailure(failure);
+        reportFailure(failure);
     }
     objects.runProgramReturned = true;
     return 0;
 }
 
 void runEventLoop() {
+    // With no window the loop would wait for a quit request that nothing
+    // can send.
     if (QApplication::topLevelWindows().isEmpty()) {
-        return;
+        reportFatalError(mainWindowNotCreatedMessage);
     }
     QApplication::exec();
 }

@@ -8,7 +8,8 @@ namespace kestrava {
 int runProgram();
 
 // Dispatches the user-interface thread's events until a quit request
-// arrives; not entered when no window is open.
+// arrives. With no window open it is not entered: that is a start-up whose
+// main window could not be made, a fatal error.
 void runEventLoop();
 
 // The orderly shut-down sequence, then the end of the process with the code.

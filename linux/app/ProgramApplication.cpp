@@ -13,7 +13,7 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     // which are not built to pass exceptions on.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::bad_alloc& failure) {
+    } catch (const std::exception& failure) {
         reportFailedEvent(failure, receiver);
     }
     return false;

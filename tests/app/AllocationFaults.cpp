@@ -22,7 +22,10 @@ thread_local std::size_t firstFailed = 0;
 // functions in an unoptimised build.
 char armedThread[16] = {};
 bool threadArmed = false;
+// Whether the armed request is only recorded, not failed.
+bool recordOnly = false;
 std::size_t threadFailed = 0;
+std::size_t threadRecorded = 0;
 
 // Called by malloc, also before AddressSanitizer is set up: not
 // instrumented, since its buffer on the stack would need the shadow memory.
@@ -34,6 +37,10 @@ __attribute__((no_sanitize("address", "undefined"))) bool failsOnThisThread(std:
     ::prctl(PR_GET_NAME, name);
     if (std::strcmp(name, armedThread) != 0 ||
         !__atomic_exchange_n(&threadArmed, false, __ATOMIC_ACQ_REL)) {
+        return false;
+    }
+    if (__atomic_load_n(&recordOnly, __ATOMIC_ACQUIRE)) {
+        __atomic_store_n(&threadRecorded, bytes, __ATOMIC_RELEASE);
         return false;
     }
     __atomic_store_n(&threadFailed, bytes, __ATOMIC_RELEASE);
@@ -57,6 +64,13 @@ void failEvery() {
 
 void failNextOnThread(const char* name) {
     std::strncpy(armedThread, name, sizeof armedThread - 1);
+    __atomic_store_n(&recordOnly, false, __ATOMIC_RELEASE);
+    __atomic_store_n(&threadArmed, true, __ATOMIC_RELEASE);
+}
+
+void recordNextOnThread(const char* name) {
+    std::strncpy(armedThread, name, sizeof armedThread - 1);
+    __atomic_store_n(&recordOnly, true, __ATOMIC_RELEASE);
     __atomic_store_n(&threadArmed, true, __ATOMIC_RELEASE);
 }
 
@@ -70,6 +84,10 @@ std::size_t firstFailedSize() {
 
 std::size_t failedSizeOnThread() {
     return __atomic_load_n(&threadFailed, __ATOMIC_ACQUIRE);
+}
+
+std::size_t recordedSizeOnThread() {
+    return __atomic_load_n(&threadRecorded, __ATOMIC_ACQUIRE);
 }
 
 } // namespace allocation_faults

@@ -20,6 +20,10 @@ void failEvery();
 // kernel's limit) fails, whichever thread arms it.
 void failNextOnThread(const char* name);
 
+// The size of the next request on the thread named `name` is kept, and the
+// request granted.
+void recordNextOnThread(const char* name);
+
 // Forgets the failures on this thread so far.
 void forgetFailures();
 
@@ -27,5 +31,7 @@ void forgetFailures();
 std::size_t firstFailedSize();
 // The size of the request that failNextOnThread made fail, 0 if none yet.
 std::size_t failedSizeOnThread();
+// The size of the request that recordNextOnThread kept, 0 if none yet.
+std::size_t recordedSizeOnThread();
 
 } // namespace allocation_faults

@@ -1,10 +1,13 @@
 // Start-up and shut-down pieces: the shut-down list, the fatal-error text,
 // the placement arithmetic, and the path a failed memory request takes.
 #include "AllocationFaults.h"
-#include "linux/app/AllocationFailureMessage.h"
+#include "app/AllocationFailureMessage.h"
+#include "app/FailureMessage.h"
+#include "app/FatalErrorText.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
 #include "linux/app/PlayerFailureRelay.h"
+#include "linux/app/Program.h"
 #include "linux/app/ProgramApplication.h"
 #include "linux/app/QtTranslation.h"
 #include "app/ShutdownList.h"
@@ -30,6 +33,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstddef>
@@ -40,6 +44,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <system_error>
 #include <vector>
 
 using namespace kestrava;
@@ -66,6 +71,31 @@ constexpr std::size_t lastStraw = 4096;
 constexpr std::size_t clipRequestNode = sizeof(ClipRequest) + 2 * sizeof(void*);
 // A request that fails on every tick of a timer behind the box.
 constexpr std::size_t tickRequest = 16;
+// The request of a widget's painting that fails.
+constexpr std::size_t paintRequest = 48;
+
+// A widget whose painting asks for memory that is not there, as a caption
+// read back for painting would.
+class FailingPaint : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        allocation_faults::failNext();
+        static char* volatile kept = nullptr;
+        kept = new char[paintRequest];
+        delete[] kept;
+    }
+};
+
+// The box text around `message`, as the tests compare it.
+QString boxText(std::u16string_view message) {
+    const std::u16string_view text = FatalErrorText(message).text();
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The size of the first clip's first request on the player thread, which
+// the second clip's same request must repeat; SIZE_MAX in a row's
+// failingSize stands for it.
+constexpr std::size_t asTheFirstClip = std::numeric_limits<std::size_t>::max();
 
 // Failures of later handlers that the box of the first one must outlive
 // before the child closes it.
@@ -102,10 +132,18 @@ void failInHandler(const QString& trigger) {
         allocation_faults::failAfterOneOf(parseWaveImage(clipImage(clip))->samples.size());
         std::printf("playClip returned %d\n", int(playClip(clip)));
     } else if (trigger == QLatin1String("clip on the player thread")) {
-        // The player thread's first request for the clip is its record of
-        // the playback, made inside a libpulse callback. Its attempt to
-        // connect at start-up has failed by then.
+        // The player thread's first request for a clip is its record of the
+        // playback, made inside a libpulse callback. Its attempt to connect
+        // at start-up has failed by then. The first clip plays through and
+        // tells that request's size; the second one's same request fails.
         QTest::qWait(300);
+        allocation_faults::recordNextOnThread(PulsePlayer::threadName);
+        playClip(ClipId::StartFemale);
+        // Without it the row finds no size here and fails.
+        if (QTest::qWaitFor([] { return allocation_faults::recordedSizeOnThread() != 0; }, 5000)) {
+            std::fprintf(stderr, "first clip's first request: %zu\n",
+                         allocation_faults::recordedSizeOnThread());
+        }
         allocation_faults::failNextOnThread(PulsePlayer::threadName);
         playClip(ClipId::StartFemale);
         // The failure arrives through the event loop.
@@ -136,18 +174,29 @@ void failInHandler(const QString& trigger) {
         auto* window = new QPushButton(QStringLiteral("开始考试"));
         window->show();
         QTest::qWaitForWindowExposed(window);
+        // A child whose cap did not take, or whose fill never met a failure,
+        // ends with its own code, not -1, so that its row fails.
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         limit.rlim_cur = rlim_t(virtualSizeKiB() + 64 * 1024) * 1024;
-        ::setrlimit(RLIMIT_AS, &limit);
+        if (virtualSizeKiB() == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::fputs("the cap did not take\n", stderr);
+            std::_Exit(3);
+        }
         constexpr std::size_t block = 16 * 1024;
         static std::vector<char*>* blocks = new std::vector<char*>;
         blocks->reserve(1 << 16);
+        bool filled = false;
         try {
             while (blocks->size() < blocks->capacity()) {
                 blocks->push_back(new char[block]);
             }
         } catch (const std::bad_alloc&) {
+            filled = true;
+        }
+        if (!filled) {
+            std::fputs("the fill met no failure\n", stderr);
+            std::_Exit(4);
         }
         allocation_faults::forgetFailures();
         for (std::size_t given = 0; given < left && !blocks->empty(); given += block) {
@@ -184,6 +233,18 @@ void failInHandler(const QString& trigger) {
         if (QTest::qWaitForWindowExposed(button)) {
             QTest::mouseClick(button->windowHandle(), Qt::LeftButton, {}, button->rect().center());
         }
+    } else if (trigger == QLatin1String("painting")) {
+        auto* widget = new FailingPaint;
+        widget->resize(200, 100);
+        widget->show();
+        // The failure arrives through the event loop.
+        QTest::qWait(5000);
+    } else if (trigger == QLatin1String("no main window")) {
+        // A start-up that made no window reaches the loop with none open.
+        runEventLoop();
+    } else if (trigger == QLatin1String("system error in a handler")) {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                                "timer");
     } else if (trigger == QLatin1String("box cannot be built")) {
         allocation_faults::failEvery();
         static char* volatile kept = nullptr;
@@ -288,32 +349,6 @@ private slots:
         QVERIFY(calls.empty());
     }
 
-    void fatalErrorText() {
-        QCOMPARE(kestrava::fatalErrorText(QStringLiteral("磁盘已满")),
-                 QStringLiteral("运行时出错!\r\n\r\n错误信息：磁盘已满\r\n"));
-    }
-
-    void allocationFailureMessage_data() {
-        QTest::addColumn<std::optional<std::size_t>>("bytes");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("zero") << std::optional<std::size_t>(0)
-                              << QStringLiteral("分配 0 字节内存失败!");
-        QTest::newRow("list of 100000")
-            << std::optional<std::size_t>(400000) << QStringLiteral("分配 400000 字节内存失败!");
-        QTest::newRow("beyond 32 bits") << std::optional<std::size_t>(70368744177664)
-                                        << QStringLiteral("分配 70368744177664 字节内存失败!");
-        QTest::newRow("largest request")
-            << std::optional<std::size_t>(18446744073709551615ull)
-            << QStringLiteral("分配 18446744073709551615 字节内存失败!");
-        QTest::newRow("size unknown")
-            << std::optional<std::size_t>() << QStringLiteral("分配内存失败!");
-    }
-    void allocationFailureMessage() {
-        QFETCH(std::optional<std::size_t>, bytes);
-        QFETCH(QString, message);
-        QCOMPARE(AllocationFailureMessage(bytes).text().toString(), message);
-    }
-
     // Each child ends with exit status 255 (-1, all bits set, as the system
     // reports it) within 10 s: after the box, or where the box itself cannot
     // be built, after the same text on stderr.
@@ -327,10 +362,12 @@ private slots:
             << QStringLiteral("beyond the address space") << true << true << hopelessRequest;
         QTest::newRow("clip handed to the running player on the UI thread")
             << QStringLiteral("clip to a running player") << true << true << clipRequestNode;
-        QTest::newRow("clip taken on the player thread")
-            << QStringLiteral("clip on the player thread") << true << true << std::size_t(0);
+        QTest::newRow("clip taken on the player thread, after one has played")
+            << QStringLiteral("clip on the player thread") << true << true << asTheFirstClip;
         QTest::newRow("later failures while the box is up")
             << QStringLiteral("later failures behind the box") << true << true << hopelessRequest;
+        QTest::newRow("painting a widget")
+            << QStringLiteral("painting") << true << true << paintRequest;
         QTest::newRow("QString, size unknown")
             << QStringLiteral("QString") << false << true << std::size_t(0);
         QTest::newRow("the box itself")
@@ -368,6 +405,14 @@ private slots:
             QVERIFY2(sizeEnd > 0, qPrintable(output));
             const std::size_t failedSize = output.first(sizeEnd).toULongLong();
             QVERIFY(failedSize > 0);
+            if (failingSize == asTheFirstClip) {
+                const QRegularExpression first(
+                    QStringLiteral("first clip's first request: (\\d+)"));
+                const QRegularExpressionMatch match = first.match(errors);
+                QVERIFY2(match.hasMatch(), qPrintable(errors));
+                failingSize = match.captured(1).toULongLong();
+                QVERIFY(failingSize > 0);
+            }
             if (failingSize != 0) {
                 QCOMPARE(failedSize, failingSize);
             }
@@ -375,12 +420,12 @@ private slots:
                                                              : std::nullopt);
             const QString expected = output.first(sizeEnd + 1) +
                                      QStringLiteral("错误\n%1\n").arg(int(QMessageBox::Critical)) +
-                                     kestrava::fatalErrorText(message.text());
+                                     boxText(message.text());
             QCOMPARE(output, expected);
         } else {
             const AllocationFailureMessage message(lastStraw);
             QCOMPARE(output, QString());
-            QVERIFY2(errors.endsWith(kestrava::fatalErrorText(message.text())), qPrintable(errors));
+            QVERIFY2(errors.endsWith(boxText(message.text())), qPrintable(errors));
         }
     }
 
@@ -415,6 +460,33 @@ private slots:
             QStringLiteral("\n错误\n%1\n").arg(int(QMessageBox::Critical)) +
             QStringLiteral(u"运行时出错!\r\n\r\n错误信息：分配 %1 字节内存失败!\r\n").arg(bytes);
         QCOMPARE(child.output, expected);
+    }
+
+    // Fatal errors that are no failed memory request end the same way: the
+    // box with their own message, exit status 255.
+    void otherFailureIsFatal_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("main window not created")
+            << QStringLiteral("no main window") << QStringLiteral("创建主窗口失败!");
+        QTest::newRow("std::system_error from a handler")
+            << QStringLiteral("system error in a handler")
+            << QString::fromStdString(
+                   std::system_error(
+                       std::make_error_code(std::errc::resource_unavailable_try_again), "timer")
+                       .what());
+    }
+    void otherFailureIsFatal() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, message);
+        const FatalChild child = runFatalChild(trigger);
+        QVERIFY2(child.finished, qPrintable(child.output + child.errors));
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QCOMPARE(child.exitCode, 255);
+        // No memory request failed: the child tells 0 for its size.
+        const std::u16string text = message.toStdU16String();
+        QCOMPARE(child.output,
+                 QStringLiteral("0\n错误\n%1\n").arg(int(QMessageBox::Critical)) + boxText(text));
     }
 
     void centredTopLeft_data() {

@@ -1,6 +1,7 @@
 // The real kestrava.exe under Wine: the audition window and the usage
 // message opened from the menu, and the fatal-error box of builds whose
-// memory requests fail: the large ones, or the clip player's.
+// memory requests fail (the large ones, the clip player's, those of a tick
+// or a paint, all of them) or whose windows the system refuses.
 #include "tests/windows/support/WindowStyles.h"
 #include "tests/windows/support/WindowsBuild.h"
 #include "tests/windows/support/WineWindows.h"
@@ -163,75 +164,134 @@ void TstWindowsDialogs::usageMessage() {
 
 void TstWindowsDialogs::fatalError_data() {
     QTest::addColumn<QString>("build");
+    // Passed to the build; ARM stands for a file that is made once the exam
+    // has run for a while, from when on the build refuses.
+    QTest::addColumn<QString>("arguments");
+    // Empty: the main window is never shown.
     QTest::addColumn<QString>("tableCount");
-    // The size the box must name; 0: the size the build wrote out when it
-    // refused the request.
-    QTest::addColumn<int>("expectedBytes");
+    // What the box must tell after "错误信息：", whole; %1 stands for the
+    // size the build wrote out when it refused the request.
+    QTest::addColumn<QString>("expectedMessage");
 
+    const QString failing = QStringLiteral("probes/kestrava-failing-allocation.exe");
+    const QString sized = QStringLiteral("分配 %1 字节内存失败!");
     // 50000 tables: the boundary list grows to 256 KiB, which that build
     // refuses.
-    QTest::newRow("boundary list") << QStringLiteral("probes/kestrava-failing-allocation.exe")
-                                   << QStringLiteral("50000") << 256 * 1024;
+    QTest::newRow("boundary list")
+        << failing << QString() << QStringLiteral("50000") << sized.arg(256 * 1024);
+    // Nothing more can be had once the list has failed: the message is
+    // still whole, made before and without memory.
+    QTest::newRow("boundary list, memory used up after it")
+        << failing << QStringLiteral("used-up") << QStringLiteral("50000") << sized.arg(256 * 1024);
     // The start announcement is the clip player's work, on its own thread.
     QTest::newRow("player thread")
-        << QStringLiteral("probes/kestrava-failing-player-allocation.exe") << QString() << 0;
+        << QStringLiteral("probes/kestrava-failing-player-allocation.exe") << QString()
+        << QStringLiteral("10") << sized;
+    // "时间倒计时：599秒" joined by onTick: 10 characters and the end, each
+    // 2 bytes, asked for by every tick; the ticks behind the box fail too.
+    QTest::newRow("onTick, and every tick behind the box")
+        << failing << QStringLiteral("size 22 once ARM") << QStringLiteral("10") << sized.arg(22);
+    // The countdown label read back for painting: 10 characters, its end and
+    // the end the system writes, each 2 bytes; nothing else asks for 24.
+    QTest::newRow("painting the countdown")
+        << failing << QStringLiteral("size 24 once ARM") << QStringLiteral("10") << sized.arg(24);
+    QTest::newRow("main window not created")
+        << failing << QStringLiteral("window KestravaMainWindow") << QString()
+        << QStringLiteral("创建主窗口失败!");
+    // The tick timer throws std::system_error at start-up when the system
+    // refuses its relay window; the box tells the system's own description.
+    QTest::newRow("tick timer refused by the system")
+        << failing << QStringLiteral("window KestravaTickRelay") << QString()
+        << QStringLiteral("(?!分配).+");
 }
 
 void TstWindowsDialogs::fatalError() {
     QFETCH(QString, build);
+    QFETCH(QString, arguments);
     QFETCH(QString, tableCount);
-    QFETCH(int, expectedBytes);
+    QFETCH(QString, expectedMessage);
 
+    const auto windowsPath = [](const QString& path) {
+        return QStringLiteral("Z:") + QDir::toNativeSeparators(path).replace(u'/', u'\\');
+    };
     // Run from a batch file, which prints the whole 32-bit exit code; wine
     // itself passes only its low 8 bits on.
-    const QString exe = windowsBuildFile(build);
     QTemporaryDir dir;
+    const QString armingFile = dir.filePath(QStringLiteral("arm"));
     const QString batch = dir.filePath(QStringLiteral("run.bat"));
     QFile file(batch);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("@echo off\r\n\"Z:" +
-               QDir::toNativeSeparators(exe).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8() +
-               "\"\r\necho exit code %ERRORLEVEL%\r\n");
+    file.write("@echo off\r\n\"" + windowsPath(windowsBuildFile(build)).toUtf8() + "\" " +
+               QString(arguments).replace(QStringLiteral("ARM"), windowsPath(armingFile)).toUtf8() +
+               "\r\necho exit code %ERRORLEVEL%\r\n");
     file.close();
 
-    const auto program = startProgram(batch);
-    QVERIFY(program);
-    if (!tableCount.isEmpty()) {
+    const QString errorTitle = QStringLiteral("错误");
+    // A box left by an earlier case would be taken for this one's.
+    QVERIFY(!reportWindow(errorTitle).has_value());
+    std::unique_ptr<WineProgram> program;
+    // Everything the build and the batch file have written so far: reading
+    // takes it out of the pipe.
+    QByteArray output;
+    const auto outputSoFar = [&] {
+        output += program->output();
+        return output;
+    };
+    if (tableCount.isEmpty()) {
+        program = std::make_unique<WineProgram>(batch);
+    } else {
+        program = startProgram(batch);
+        QVERIFY(program);
         const ReportedWindow main = window(mainTitle);
         replaceText(*main.control(QStringLiteral("Edit"), QStringLiteral("10")), tableCount);
-    }
-    clickControl(*window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
-
-    const QString errorTitle = QStringLiteral("错误");
-    QVERIFY(waitUntil([&] { return reportWindow(errorTitle).has_value(); }, 10000));
-    if (expectedBytes == 0) {
-        const QRegularExpression refused(QStringLiteral("refused (\\d+) bytes"));
-        const QByteArray output = program->output();
-        const QRegularExpressionMatch match = refused.match(QString::fromUtf8(output));
-        QVERIFY2(match.hasMatch(), output.constData());
-        expectedBytes = match.captured(1).toInt();
-        QVERIFY(expectedBytes > 0);
-    }
-    const QString expectedMessage =
-        QStringLiteral("错误信息：分配 %1 字节内存失败!").arg(expectedBytes);
-    const ReportedWindow box = window(errorTitle);
-    bool textFound = false;
-    for (const ReportedControl& control : box.controls) {
-        if (control.text.startsWith(QStringLiteral("运行时出错!"))) {
-            QVERIFY2(control.text.contains(expectedMessage), qPrintable(control.text));
-            textFound = true;
+        clickControl(
+            *window(mainTitle).control(QStringLiteral("Button"), QStringLiteral("开始考试")));
+        if (arguments.contains(QStringLiteral("ARM"))) {
+            // The exam runs; from the next tick on the build refuses.
+            QTest::qWait(1500);
+            QFile arm(armingFile);
+            QVERIFY(arm.open(QIODevice::WriteOnly));
         }
     }
-    QVERIFY(textFound);
-    QVERIFY(!window(mainTitle).enabled);
+
+    QVERIFY2(waitUntil([&] { return reportWindow(errorTitle).has_value(); }, 60000),
+             outputSoFar().constData());
+    const QRegularExpression refused(QStringLiteral("refused (\\d+) bytes"));
+    const QRegularExpressionMatch match = refused.match(QString::fromUtf8(outputSoFar()));
+    if (expectedMessage.contains(QStringLiteral("%1"))) {
+        QVERIFY2(match.hasMatch(), output.constData());
+        expectedMessage = expectedMessage.arg(match.captured(1));
+    }
+    // Line breaks are shown as spaces by the report.
+    const QRegularExpression wholeText(QRegularExpression::anchoredPattern(
+        QStringLiteral("运行时出错!\\s+错误信息：(%1)\\s*").arg(expectedMessage)));
+    const ReportedWindow box = window(errorTitle);
+    QStringList texts;
+    for (const ReportedControl& control : box.controls) {
+        texts << control.text;
+    }
+    QVERIFY2(!texts.filter(wholeText).isEmpty(), qPrintable(texts.join(u'|')));
+    if (!tableCount.isEmpty()) {
+        QVERIFY(!window(mainTitle).enabled);
+    }
     // The error icon, and drawn.
     const auto icon = boxIcon(box);
     QVERIFY(icon && icon->checked);
     QVERIFY(showsSomething(screenshot(), icon->place));
 
+    // Later failures (a countdown whose every tick fails) leave the box up,
+    // the only one.
+    QTest::qWait(3500);
+    int boxes = 0;
+    for (const ReportedWindow& shown : reportWindows(errorTitle)) {
+        boxes += shown.title == errorTitle ? 1 : 0;
+    }
+    QCOMPARE(boxes, 1);
+    QCOMPARE(window(errorTitle).handle, box.handle);
+
     pressKeys({QStringLiteral("Return")});
     QVERIFY(program->waitForExit().has_value());
-    QVERIFY2(program->output().contains("exit code -1"), program->output().constData());
+    QVERIFY2(outputSoFar().contains("exit code -1"), output.constData());
 }
 
 QTEST_GUILESS_MAIN(TstWindowsDialogs)

@@ -1,29 +1,29 @@
 #pragma once
 
-#include <cstddef>
-#include <new>
-#include <optional>
-#include <string>
+#include <exception>
 #include <string_view>
 
 namespace kestrava {
-
-// The text of the fatal-error box around the error's message.
-std::u16string fatalErrorText(std::u16string_view message);
-
-// "分配 N 字节内存失败!" for a request of N bytes; without a size, the same
-// without it.
-std::u16string allocationFailureMessage(std::optional<std::size_t> bytes);
 
 // Sets aside the memory the box needs, so that it can be shown when memory
 // has run out. Called once at start-up.
 void prepareFatalErrorReport();
 
 // Shows the task-modal box "错误" with the error icon, then ends the process
-// with exit code -1 without running the shut-down list.
+// with exit code -1 without running the shut-down list. Where the box
+// cannot be shown, or a report is already under way, the box text goes to
+// stderr, the earlier report's where there is one, and the process ends
+// with -1 at once.
 [[noreturn]] void reportFatalError(std::u16string_view message);
 
-// reportFatalError with the message of a failed memory request.
-[[noreturn]] void reportAllocationFailure(const std::bad_alloc& failure);
+// reportFatalError with the message of the failure (FailureMessage).
+[[noreturn]] void reportFailure(const std::exception& failure);
+
+// A failure that has unwound out of a handler, a paint or a layout. While
+// the box of an earlier report is up (the countdown keeps ticking behind
+// it), it is left there and this returns: the box already tells what went
+// wrong and stays until it is read, and the process ends then. Anything
+// else is reported with the box.
+void reportHandlerFailure(const std::exception& failure);
 
 } // namespace kestrava

@@ -41,11 +41,12 @@ LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     }
     try {
         std::rethrow_exception(playerFailure);
-    } catch (const std::bad_alloc& failure) {
-        reportAllocationFailure(failure);
+    } catch (const std::exception& failure) {
+        reportHandlerFailure(failure);
     } catch (...) {
         reportFatalError(u"");
     }
+    return 0;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "windows/app/Program.h"
 
+#include "app/FailureMessage.h"
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
 #include "windows/app/FatalError.h"
@@ -43,6 +44,14 @@ BOOL CALLBACK destroyThreadWindow(HWND window, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK findShownWindow(HWND window, LPARAM shown) {
+    if (IsWindowVisible(window)) {
+        *reinterpret_cast<bool*>(shown) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 void destroyWindows() {
     if (programObjects().mainWindow) {
         programObjects().mainWindow->destroy();
@@ -55,8 +64,7 @@ ProgramHooks programHooks() {
         .play = [](ClipId clip) { playClip(clip); },
         .exitProgram = [](int code) { exitProgram(code); },
         .keepSessionAwake = keepSystemAwake,
-        .reportAllocationFailure =
-            [](const std::bad_alloc& failure) { reportAllocationFailure(failure); },
+        .reportFailure = [](const std::exception& failure) { reportHandlerFailure(failure); },
     };
 }
 
@@ -82,15 +90,24 @@ int runProgram() {
         objects.mainWindow->showCentred();
 
         runEventLoop();
-    } catch (const std::bad_alloc& failure) {
-        // Start-up outside any window procedure; the handlers' failures are
+    } catch (const std::exception& failure) {
+        // Start-up outside any window procedure (a failed memory request, a
+        // timer the system would not make); the handlers' failures are
         // caught where the window called them.
-        reportAllocationFailure(failure);
+        reportFailure(failure);
     }
     return 0;
 }
 
 void runEventLoop() {
+    // With no window shown the loop would wait for a quit request that
+    // nothing can send.
+    bool windowShown = false;
+    EnumThreadWindows(GetCurrentThreadId(), findShownWindow,
+                      reinterpret_cast<LPARAM>(&windowShown));
+    if (!windowShown) {
+        reportFatalError(mainWindowNotCreatedMessage);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);

@@ -8,7 +8,8 @@ namespace kestrava {
 int runProgram();
 
 // Retrieves and dispatches the messages of the user-interface thread until
-// a quit request arrives.
+// a quit request arrives. With no window shown it is not entered: that is a
+// start-up whose main window could not be made, a fatal error.
 void runEventLoop();
 
 // Runs the shut-down sequence and ends the process with the code; -1 gives

@@ -1,11 +1,6 @@
-#include "windows/app/AllocationRefusal.h"
 #include "windows/app/Program.h"
 
 #include <windows.h>
-
-bool kestrava::allocationRefused(std::size_t) {
-    return false;
-}
 
 // The command line is ignored on purpose: every start shows the same window.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {

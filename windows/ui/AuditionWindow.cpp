@@ -211,11 +211,12 @@ void AuditionWindow::onClick(int id) {
     if (button == playButtons.end()) {
         return;
     }
-    try {
-        m_hooks.play(button->clip);
-    } catch (const std::bad_alloc& failure) {
-        m_hooks.reportAllocationFailure(failure);
-    }
+    // A failure goes on to the window procedure, which reports it.
+    m_hooks.play(button->clip);
+}
+
+void AuditionWindow::reportFailure(const std::exception& failure) {
+    m_hooks.reportFailure(failure);
 }
 
 bool AuditionWindow::onControlKey(HWND control, WPARAM key) {

@@ -31,6 +31,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void reportFailure(const std::exception& failure) override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();
@@ -43,6 +44,7 @@ private:
     void closeNow();
 
     HWND m_window = nullptr;
+    WindowTie m_windowTie{m_window};
     HWND m_thanks = nullptr;
     HFONT m_thanksFont = nullptr;
     HBITMAP m_picture = nullptr;

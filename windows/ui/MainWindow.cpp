@@ -197,9 +197,13 @@ template <typename Handler> void MainWindow::guarded(Handler handler) {
     // that called the window procedure.
     try {
         handler();
-    } catch (const std::bad_alloc& failure) {
-        m_hooks.reportAllocationFailure(failure);
+    } catch (const std::exception& failure) {
+        reportFailure(failure);
     }
+}
+
+void MainWindow::reportFailure(const std::exception& failure) {
+    m_hooks.reportFailure(failure);
 }
 
 void MainWindow::forward(void (*handler)(ExamContext&)) {

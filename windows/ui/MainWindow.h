@@ -42,6 +42,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void reportFailure(const std::exception& failure) override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();
@@ -57,6 +58,7 @@ private:
     void keepInPlace();
 
     HWND m_window = nullptr;
+    WindowTie m_windowTie{m_window};
     HWND m_secondsPerTable = nullptr;
     HWND m_tableCount = nullptr;
     HWND m_examTotal = nullptr;

@@ -2,8 +2,8 @@
 
 #include "audio/ClipId.h"
 
+#include <exception>
 #include <functional>
-#include <new>
 
 namespace kestrava {
 
@@ -16,8 +16,10 @@ struct ProgramHooks {
     // Asks the system to stay awake (true from the start of an exam) or lets
     // it sleep again.
     std::function<void(bool)> keepSessionAwake;
-    // A handler ran out of memory: reports it and ends the process.
-    std::function<void(const std::bad_alloc&)> reportAllocationFailure;
+    // A handler, a paint or a layout failed (out of memory, a timer the
+    // system would not make): reports it and ends the process, or, while the
+    // box of an earlier failure is up, leaves it there and returns.
+    std::function<void(const std::exception&)> reportFailure;
 };
 
 } // namespace kestrava

@@ -9,10 +9,24 @@ LRESULT CALLBACK routeToHandler(HWND window, UINT message, WPARAM wParam, LPARAM
     if (handler == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
-    return handler->handleMessage(message, wParam, lParam);
+    // Caught here: an exception must not unwind through the system's frames
+    // that called the window procedure.
+    try {
+        return handler->handleMessage(message, wParam, lParam);
+    } catch (const std::exception& failure) {
+        handler->reportFailure(failure);
+    }
+    return 0;
 }
 
 } // namespace
+
+WindowTie::~WindowTie() {
+    if (m_window != nullptr && IsWindow(m_window)) {
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+}
 
 HWND createTopLevelWindow(const TopLevelClass& windowClass, DWORD extendedStyle,
                           const wchar_t* title, DWORD style, MessageHandler& handler) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <windows.h>
 
 namespace kestrava {
@@ -17,9 +18,28 @@ struct TopLevelClass {
 class MessageHandler {
 public:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+    // Takes an exception that has left handleMessage (a paint, a layout, a
+    // handler out of memory); it goes no further than the window procedure.
+    virtual void reportFailure(const std::exception& failure) = 0;
 
 protected:
     ~MessageHandler() = default;
+};
+
+// Ends the tie between a window made by createTopLevelWindow and its
+// handler when it goes, and the window with it where it still exists: a
+// handler whose constructor throws leaves no window behind that would send
+// its messages to the handler's remains. Declared right after the window's
+// handle, so it goes after everything the window's messages could touch.
+class WindowTie {
+public:
+    explicit WindowTie(const HWND& window) : m_window(window) {}
+    ~WindowTie();
+    WindowTie(const WindowTie&) = delete;
+    WindowTie& operator=(const WindowTie&) = delete;
+
+private:
+    const HWND& m_window;
 };
 
 // Creates a top-level window at no size, registering its class first, and

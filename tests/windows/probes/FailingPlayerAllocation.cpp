@@ -2,7 +2,7 @@
 // thread refused, as a machine out of memory would while the clip player
 // works. The first refused size is written to standard output, so the test
 // knows which request the box must name. Everything else is the real program.
-#include "windows/app/AllocationRefusal.h"
+#include "app/AllocationRefusal.h"
 #include "windows/app/Program.h"
 
 #include <atomic>

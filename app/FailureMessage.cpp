@@ -1,0 +1,27 @@
+#include "app/FailureMessage.h"
+
+#include "app/AllocationFailureMessage.h"
+
+#include <algorithm>
+#include <new>
+#include <string_view>
+
+namespace kestrava {
+
+FailureMessage::FailureMessage(const std::exception& failure) {
+    if (const auto* allocation = dynamic_cast<const std::bad_alloc*>(&failure)) {
+        const std::u16string_view message = AllocationFailureMessage(*allocation).text();
+        m_length = message.size();
+        std::copy(message.begin(), message.end(), m_text.begin());
+        return;
+    }
+    const std::string_view description(failure.what());
+    m_length = std::min(description.size(), m_text.size());
+    std::transform(description.begin(), description.begin() + static_cast<std::ptrdiff_t>(m_length),
+                   m_text.begin(), [](char byte) {
+                       const auto code = static_cast<unsigned char>(byte);
+                       return code < 0x80 ? static_cast<char16_t>(code) : u'\uFFFD';
+                   });
+}
+
+} // namespace kestrava

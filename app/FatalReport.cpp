@@ -1,0 +1,65 @@
+#include "app/FatalReport.h"
+
+#include "app/EndWithoutBox.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace kestrava {
+
+FatalStep fatalStep(bool reportUnderWay, FailureSite site) {
+    if (site == FailureSite::NoBox) {
+        return FatalStep::EndWithoutBox;
+    }
+    if (!reportUnderWay) {
+        return FatalStep::ShowBox;
+    }
+    // The box failing is the report failing: the process must still end.
+    return site == FailureSite::Box ? FatalStep::EndWithoutBox : FatalStep::LeaveBoxUp;
+}
+
+FatalReport::~FatalReport() {
+    std::free(m_reserve);
+}
+
+void FatalReport::prepare(std::size_t reserveBytes) {
+    m_reserve = std::malloc(reserveBytes);
+}
+
+FatalStep FatalReport::onFailure(std::u16string_view message, FailureSite site) {
+    const bool underWay = m_underWay.exchange(true);
+    const FatalStep step = fatalStep(underWay, site);
+    if (!underWay) {
+        m_boxText = FatalErrorText(message);
+    }
+    if (step == FatalStep::ShowBox) {
+        std::free(std::exchange(m_reserve, nullptr));
+    }
+    return step;
+}
+
+FatalReport& fatalReport() {
+    // Never destroyed: a failure may come while static objects are torn down.
+    static FatalReport* const report = new FatalReport;
+    return *report;
+}
+
+bool takeFailure(std::u16string_view message, FailureSite site) {
+    switch (fatalReport().onFailure(message, site)) {
+    case FatalStep::ShowBox:
+        return true;
+    case FatalStep::LeaveBoxUp:
+        return false;
+    case FatalStep::EndWithoutBox:
+        break;
+    }
+    endWithoutBox(fatalReport().boxText().text());
+}
+
+void takeFailureWithoutReturn(std::u16string_view message, FailureSite site) {
+    if (!takeFailure(message, site)) {
+        endWithoutBox(fatalReport().boxText().text());
+    }
+}
+
+} // namespace kestrava

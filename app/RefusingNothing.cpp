@@ -1,0 +1,5 @@
+#include "app/AllocationRefusal.h"
+
+bool kestrava::allocationRefused(std::size_t) {
+    return false;
+}
