@@ -1,10 +1,11 @@
 // The real program under one real X11 window manager, named by
 // KESTRAVA_DESKTOP (with-desktop.sh starts it): where the main window comes
 // up, that the window manager's own keys and gestures and the usual tools
-// leave its size and place as they were, that the audition window opens
-// frameless, centred and modal and adds no X window but its own, and that
-// Esc ends the program with 0. The expected place is the centre of the
-// primary monitor, so the same cases hold on one screen and on two.
+// leave its size and place as they were, and its keys with the window after
+// a modifier drag, that the audition window opens frameless, centred and
+// modal and adds no X window but its own, and that Esc ends the program
+// with 0. The expected place is the centre of the primary monitor, so the
+// same cases hold on one screen and on two.
 // KESTRAVA_DESKTOP_STARTS repeats the first case (1 unless set).
 #include "tests/desktops/XDisplay.h"
 
@@ -234,6 +235,48 @@ private slots:
         QTest::qWait(300);
         QTRY_COMPARE_WITH_TIMEOUT(placeAndState(window), placeOf(expected), restoreTimeoutMs);
         QVERIFY(program.running());
+    }
+
+    // The window manager's move gesture with a modifier held (its button
+    // press and the mouse's moves never reach the program) leaves the keys
+    // with the window: Esc right after it ends the program with 0. Alt
+    // pressed and released alone still hands the keys to the menu bar, as
+    // the row without a drag shows: its first Esc only leaves the menu bar.
+    void escEndsProgramAfterModifierDrag_data() {
+        QTest::addColumn<QString>("modifier");
+        QTest::addColumn<bool>("dragged");
+        QTest::addColumn<int>("escapesToEnd");
+        QTest::newRow("alt+drag") << "alt" << true << 1;
+        if (desktop() == QStringLiteral("mutter") || desktop() == QStringLiteral("kwin")) {
+            QTest::newRow("super+drag") << "super" << true << 1;
+        }
+        QTest::newRow("alt alone") << "alt" << false << 2;
+    }
+    void escEndsProgramAfterModifierDrag() {
+        QFETCH(QString, modifier);
+        QFETCH(bool, dragged);
+        QFETCH(int, escapesToEnd);
+        const QRect expected = centredOn(primaryMonitor(), outerSize);
+        Program program;
+        const QString window = program.mainWindow();
+        QVERIFY(!window.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(outerRect(window), expected, 5000);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        if (dragged) {
+            drag(clientRect(window).topLeft() + QPoint(250, 40), {200, 150}, modifier);
+            QTRY_COMPARE_WITH_TIMEOUT(placeAndState(window), placeOf(expected),
+                                      restoreTimeoutMs);
+        } else {
+            xdotool({QStringLiteral("key"), modifier});
+        }
+        for (int escape = 1; escape < escapesToEnd; ++escape) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY2(!program.finished(1000), "Esc ended the program while the menu bar had it");
+        }
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY2(program.finished(5000), "Esc did not end the program");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 
     // Opened from the menu: frameless, the outer 500 × 480 centred on the
