@@ -93,6 +93,19 @@ QString xWindowsOf(const Program& program) {
     return windows.join(QStringLiteral("; "));
 }
 
+// The program's main window once it has settled, with its frame, on the
+// centre of the primary monitor, and activated; empty if it did not.
+QString settledActiveMainWindow(Program& program) {
+    const QString window = program.mainWindow();
+    const QRect expected = centredOn(primaryMonitor(), outerSize);
+    if (window.isEmpty() ||
+        !QTest::qWaitFor([&] { return outerRect(window) == expected; }, 5000)) {
+        return {};
+    }
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return window;
+}
+
 QString placeOf(const QRect& rect) {
     return QStringLiteral("%1,%2 %3x%4")
         .arg(rect.x())
@@ -256,12 +269,10 @@ private slots:
         QFETCH(QString, modifier);
         QFETCH(bool, dragged);
         QFETCH(int, escapesToEnd);
-        const QRect expected = centredOn(primaryMonitor(), outerSize);
         Program program;
-        const QString window = program.mainWindow();
-        QVERIFY(!window.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(outerRect(window), expected, 5000);
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        const QString window = settledActiveMainWindow(program);
+        QVERIFY2(!window.isEmpty(), "the main window did not settle on its centred place");
+        const QRect expected = centredOn(primaryMonitor(), outerSize);
         if (dragged) {
             drag(clientRect(window).topLeft() + QPoint(250, 40), {200, 150}, modifier);
             QTRY_COMPARE_WITH_TIMEOUT(placeAndState(window), placeOf(expected),
@@ -331,11 +342,10 @@ private slots:
     void auditionWindowIsTheOnlyXWindowAdded() {
         QFETCH(QString, closedBy);
         Program program;
-        const QString main = program.mainWindow();
-        QVERIFY(!main.isEmpty());
         // Fitted to its frame first: the main window's size is part of the
         // list compared below.
-        QTRY_COMPARE_WITH_TIMEOUT(outerRect(main), centredOn(primaryMonitor(), outerSize), 5000);
+        const QString main = settledActiveMainWindow(program);
+        QVERIFY2(!main.isEmpty(), "the main window did not settle on its centred place");
         const QString alone = xWindowsOf(program);
         QVERIFY2(alone.startsWith(main + u' ') && !alone.contains(u';'), qPrintable(alone));
 
