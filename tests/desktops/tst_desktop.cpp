@@ -275,6 +275,9 @@ private slots:
         const QRect expected = centredOn(primaryMonitor(), outerSize);
         if (dragged) {
             drag(clientRect(window).topLeft() + QPoint(250, 40), {200, 150}, modifier);
+            // As in gesturesLeaveSizeAndPlace: the window manager ends its
+            // move before the window is expected back.
+            QTest::qWait(300);
             QTRY_COMPARE_WITH_TIMEOUT(placeAndState(window), placeOf(expected),
                                       restoreTimeoutMs);
         } else {
