@@ -2,8 +2,11 @@
 # CPU the real program uses while it runs a one-minute exam (60 s x 1 table),
 # on a private X server and a private PulseAudio null sink. The settings are
 # typed and 开始考试 pressed with xdotool; the CPU time, all threads
-# included, comes from /proc/PID/stat. The new streams the server sees
-# confirm that the exam ran: the start, five tones and the end.
+# included, comes from /proc/PID/stat. The clips the server played confirm
+# that the exam ran: the start, five tones and the end. A clip is counted
+# by its stream's removal while the program still runs: each clip's stream
+# goes once the clip has ended, while the spare streams the program keeps
+# open ahead are made without a clip and go only when the program ends.
 #   bench/exam-cpu.sh [build-dir]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,18 +65,26 @@ fi
 cpu_after=$(cpu_ticks "$program")
 time_after=$(now)
 
+# The end announcement began at the last second; its stream goes once it
+# has been heard, within a few seconds.
+clips_played() {
+    grep -c "'remove' on sink-input" "$dir/events" || true
+}
+i=0
+while [ "$(clips_played)" -lt 7 ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+clips=$(clips_played)
+
 xdotool key Escape
 i=0
 while kill -0 "$program" 2>/dev/null && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-streams=$(grep -c "'new' on sink-input" "$dir/events" || true)
 
 awk -v ticks=$((cpu_after - cpu_before)) -v hz="$(getconf CLK_TCK)" \
-    -v t0="$time_before" -v t1="$time_after" -v streams="$streams" -v limit=$limit_percent '
+    -v t0="$time_before" -v t1="$time_after" -v clips="$clips" -v limit=$limit_percent '
 BEGIN {
     cpu = ticks / hz; wall = t1 - t0; percent = 100 * cpu / wall
-    printf "exam of 60 s: %.2f s CPU in %.1f s = %.2f %% of one core; %d clips started (7 expected)\n",
-        cpu, wall, percent, streams
-    verdict = (percent <= limit && streams == 7) ? "PASS" : "FAIL"
+    printf "exam of 60 s: %.2f s CPU in %.1f s = %.2f %% of one core; %d clips played (7 expected)\n",
+        cpu, wall, percent, clips
+    verdict = (percent <= limit && clips == 7) ? "PASS" : "FAIL"
     printf "@bench\tCPU during a 60-s exam (real program)\t%.2f %% of one core (%.2f s; %d clips)\t<= %d %%, 7 clips\t%s\n",
-        percent, cpu, streams, limit, verdict
+        percent, cpu, clips, limit, verdict
 }'

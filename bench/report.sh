@@ -3,7 +3,8 @@
 # measured, the figure, the target and the verdict. Each benchmark marks its
 # rows with lines "@bench<TAB>what<TAB>figure<TAB>target<TAB>verdict"; its
 # full output is kept in build/bench/logs/NAME.log.
-#   bench/report.sh [build-dir]          start-up, playback on PulseAudio and
+#   bench/report.sh [build-dir]          start-up, the audition window's first
+#                                        paint, playback on PulseAudio and
 #                                        PipeWire, tick, exam CPU, exam start,
 #                                        keep-awake requests, sizes of the
 #                                        Windows program and installer, the
@@ -50,6 +51,7 @@ if [ -n "$long" ]; then
         "$root/tests/windows/with-wine.sh" "$build/bench/win-playback" --long
 else
     run startup 150 sh "$root/bench/startup.sh" "$build"
+    run audition-paint 120 sh "$root/bench/audition-paint.sh" "$build"
     run playback 240 "$build/bench/playback"
     run playback-pipewire 180 "$build/bench/playback-pipewire"
     run tick 60 "$build/bench/tick"

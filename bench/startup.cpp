@@ -116,14 +116,15 @@ int main(int argc, char* argv[]) {
                 program.cpuMs, program.peakRssMb);
     std::printf("minimal Qt program    %8.1f ms    %8.1f ms  %7.1f MB\n", baseline.firstPaintMs,
                 baseline.cpuMs, baseline.peakRssMb);
+    const double cpuRatio = program.cpuMs / baseline.cpuMs;
     std::printf(
-        "kestrava / minimal    %8.2f x     %8.2f x   %+7.1f MB   (target <= 1.15 x, <= +8 MB)\n",
-        ratio, program.cpuMs / baseline.cpuMs, extraMb);
+        "kestrava / minimal    %8.2f x     %8.2f x   %+7.1f MB   (target <= 1.10 x, <= +6 MB)\n",
+        ratio, cpuRatio, extraMb);
     std::printf("@bench\tstart-up to first paint\t%.1f vs %.1f ms = %.2f x (CPU %.2f x)\t"
-                "<= 1.15 x\t%s\n",
-                program.firstPaintMs, baseline.firstPaintMs, ratio, program.cpuMs / baseline.cpuMs,
-                ratio <= 1.15 ? "PASS" : "FAIL");
-    std::printf("@bench\tpeak RSS at first paint\t%.1f vs %.1f MB = %+.1f MB\t<= +8 MB\t%s\n",
-                program.peakRssMb, baseline.peakRssMb, extraMb, extraMb <= 8 ? "PASS" : "FAIL");
+                "<= 1.10 x, CPU <= 1.10 x\t%s\n",
+                program.firstPaintMs, baseline.firstPaintMs, ratio, cpuRatio,
+                ratio <= 1.10 && cpuRatio <= 1.10 ? "PASS" : "FAIL");
+    std::printf("@bench\tpeak RSS at first paint\t%.1f vs %.1f MB = %+.1f MB\t<= +6 MB\t%s\n",
+                program.peakRssMb, baseline.peakRssMb, extraMb, extraMb <= 6 ? "PASS" : "FAIL");
     return 0;
 }

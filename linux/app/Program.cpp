@@ -6,6 +6,7 @@
 #include "linux/app/PlayerFailureRelay.h"
 #include "linux/app/ProgramApplication.h"
 #include "linux/app/QtTranslation.h"
+#include "linux/app/SessionBusProbe.h"
 #include "linux/app/SessionInhibitor.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipPlayer.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cfenv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -77,12 +79,37 @@ void choosePlatformPlugin() {
     }
 }
 
+// How long the session bus may take over the first line of its handshake.
+// A bus that answers does so within milliseconds; the window still comes up
+// well within a second after a bus that does not.
+constexpr std::chrono::milliseconds sessionBusPatience{500};
+
+// Qt reaches the session bus from the user-interface thread, its
+// accessibility bridge as the first window is built, and waits for it
+// without end. A bus that has not answered within the patience is given up
+// for this run before Qt starts: the address becomes one that libdbus
+// refuses at once, so the window, the countdown and the sound go on without
+// accessibility and without the session's keep-awake services.
+void giveUpSilentSessionBus() {
+    SessionBusProbe probe(
+        sessionBusSocket(qgetenv("DBUS_SESSION_BUS_ADDRESS"), qgetenv("XDG_RUNTIME_DIR")),
+        sessionBusPatience);
+    if (probe.silent()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+}
+
 } // namespace
 
 int runProgram() {
     prepareFatalErrorReport();
     ProgramObjects& objects = programObjects();
+    giveUpSilentSessionBus();
     choosePlatformPlugin();
+    // The menu stays in the window, where the layout has it: a desktop's
+    // global menu would take it out, and Qt asks the session bus for one,
+    // waiting for the answer, as the menu bar is made.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     try {
         objects.application =
             std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);

@@ -114,8 +114,14 @@ AuditionWindow::AuditionWindow(QWidget* owner, PlayFunction play)
     // where the compositor alone decides the stacking (Wayland); whether a
     // taskbar lists such a window varies, so it is also told not to.
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    keepOffTaskbar(this);
-    showNoTitle(this);
+    // The native window is made here and its hints set through its QWindow,
+    // not through winId(): that marks the dialog native, and Qt answers a
+    // native widget that has a parent by giving every other child of the
+    // parent (the owner's menu bar and central widget) an X window of its
+    // own, for the rest of the run.
+    create();
+    keepOffTaskbar(*windowHandle());
+    showNoTitle(*windowHandle());
     setFixedSize(windowSize);
     // On that screen's geometry, its place included: with two monitors the
     // owner's may not be at 0,0.

@@ -5,6 +5,7 @@
 #include "exam/ExamStart.h"
 #include "exam/TabCycle.h"
 #include "linux/ui/AccessibleControls.h"
+#include "linux/ui/AltAloneGuard.h"
 #include "linux/ui/AnnouncerRadio.h"
 #include "linux/ui/AuditionWindow.h"
 #include "linux/ui/BannerLabel.h"
@@ -108,6 +109,7 @@ MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
     setFixedSize(clientSizeFor(outerSize, {}));
     buildControls();
     buildMenu();
+    new AltAloneGuard(this);
 
     m_controls = std::make_unique<MainWindowControls>(
         MainWindowWidgets{this, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,

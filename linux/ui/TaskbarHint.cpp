@@ -1,7 +1,7 @@
 #include "linux/ui/TaskbarHint.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #if QT_CONFIG(xcb)
 #include <array>
@@ -31,7 +31,7 @@ xcb_connection_t* x11Connection() {
 } // namespace
 #endif
 
-void keepOffTaskbar(QWidget* window) {
+void keepOffTaskbar(QWindow& window) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
@@ -42,7 +42,7 @@ void keepOffTaskbar(QWidget* window) {
     const std::array states{internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                             internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     xcb_change_property(connection, XCB_PROP_MODE_APPEND,
-                        static_cast<xcb_window_t>(window->winId()),
+                        static_cast<xcb_window_t>(window.winId()),
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(connection);
@@ -51,7 +51,7 @@ void keepOffTaskbar(QWidget* window) {
 #endif
 }
 
-void showNoTitle(QWidget* window) {
+void showNoTitle(QWindow& window) {
 #if QT_CONFIG(xcb)
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) {
@@ -59,7 +59,7 @@ void showNoTitle(QWidget* window) {
     }
     // Qt hands the window manager the application's name in place of an
     // empty title; both title properties are emptied after it.
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         0, nullptr);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,

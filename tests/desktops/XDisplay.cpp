@@ -105,12 +105,16 @@ QStringList stackingOrder() {
     return ids;
 }
 
+QStringList viewableWindowsOf(qint64 pid) {
+    return runTool(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pid)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList visibleWindowsOf(qint64 pid) {
     QStringList windows;
-    for (const QString& window : runTool(QStringLiteral("xdotool"),
-                                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--pid"), QString::number(pid)})
-                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& window : viewableWindowsOf(pid)) {
         // Native child windows carry the process id too; only the window
         // manager's top-level windows have a WM_STATE.
         if (property(window, QStringLiteral("WM_STATE")).contains(QStringLiteral("window state"))) {

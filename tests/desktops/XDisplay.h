@@ -34,6 +34,9 @@ QString windowState(const QString& window);
 QString transientFor(const QString& window);
 // The managed windows, bottom first (_NET_CLIENT_LIST_STACKING), as decimal ids.
 QStringList stackingOrder();
+// Every viewable X window that names the process as its owner (_NET_WM_PID),
+// native child windows included, as decimal ids.
+QStringList viewableWindowsOf(qint64 pid);
 // The visible top-level windows of a process, as decimal ids.
 QStringList visibleWindowsOf(qint64 pid);
 

@@ -1,11 +1,12 @@
 // The real program under one real X11 window manager, named by
 // KESTRAVA_DESKTOP (with-desktop.sh starts it): where the main window comes
 // up, that the window manager's own keys and gestures and the usual tools
-// leave its size and place as they were, that the audition window opens
-// frameless, centred and modal, and that Esc ends the program with 0. The
-// expected place is the centre of the primary monitor, so the same cases
-// hold on one screen and on two. KESTRAVA_DESKTOP_STARTS repeats the first
-// case (1 unless set).
+// leave its size and place as they were, and its keys with the window after
+// a modifier drag, that the audition window opens frameless, centred and
+// modal and adds no X window but its own, and that Esc ends the program
+// with 0. The expected place is the centre of the primary monitor, so the
+// same cases hold on one screen and on two.
+// KESTRAVA_DESKTOP_STARTS repeats the first case (1 unless set).
 #include "tests/desktops/XDisplay.h"
 
 #include <QTest>
@@ -66,6 +67,43 @@ QString placeAndState(const QString& window) {
         text += QStringLiteral(" full screen");
     }
     return text;
+}
+
+// Opens the audition window from the main window's menu, as a user does:
+// a click on the menu, Down to its first item 试听效果, Return.
+void openAuditionFromMenu(const QString& main) {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("30"),
+             QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+}
+
+// The program's viewable X windows, sorted, each as "id w×h", so that a
+// failure shows what the extra windows are.
+QString xWindowsOf(const Program& program) {
+    QStringList windows;
+    for (const QString& window : viewableWindowsOf(program.pid())) {
+        const QRect rect = clientRect(window);
+        windows.append(
+            QStringLiteral("%1 %2x%3").arg(window).arg(rect.width()).arg(rect.height()));
+    }
+    windows.sort();
+    return windows.join(QStringLiteral("; "));
+}
+
+// The program's main window once it has settled, with its frame, on the
+// centre of the primary monitor, and activated; empty if it did not.
+QString settledActiveMainWindow(Program& program) {
+    const QString window = program.mainWindow();
+    const QRect expected = centredOn(primaryMonitor(), outerSize);
+    if (window.isEmpty() ||
+        !QTest::qWaitFor([&] { return outerRect(window) == expected; }, 5000)) {
+        return {};
+    }
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return window;
 }
 
 QString placeOf(const QRect& rect) {
@@ -212,6 +250,49 @@ private slots:
         QVERIFY(program.running());
     }
 
+    // The window manager's move gesture with a modifier held (its button
+    // press and the mouse's moves never reach the program) leaves the keys
+    // with the window: Esc right after it ends the program with 0. Alt
+    // pressed and released alone still hands the keys to the menu bar, as
+    // the row without a drag shows: its first Esc only leaves the menu bar.
+    void escEndsProgramAfterModifierDrag_data() {
+        QTest::addColumn<QString>("modifier");
+        QTest::addColumn<bool>("dragged");
+        QTest::addColumn<int>("escapesToEnd");
+        QTest::newRow("alt+drag") << "alt" << true << 1;
+        if (desktop() == QStringLiteral("mutter") || desktop() == QStringLiteral("kwin")) {
+            QTest::newRow("super+drag") << "super" << true << 1;
+        }
+        QTest::newRow("alt alone") << "alt" << false << 2;
+    }
+    void escEndsProgramAfterModifierDrag() {
+        QFETCH(QString, modifier);
+        QFETCH(bool, dragged);
+        QFETCH(int, escapesToEnd);
+        Program program;
+        const QString window = settledActiveMainWindow(program);
+        QVERIFY2(!window.isEmpty(), "the main window did not settle on its centred place");
+        const QRect expected = centredOn(primaryMonitor(), outerSize);
+        if (dragged) {
+            drag(clientRect(window).topLeft() + QPoint(250, 40), {200, 150}, modifier);
+            // As in gesturesLeaveSizeAndPlace: the window manager ends its
+            // move before the window is expected back.
+            QTest::qWait(300);
+            QTRY_COMPARE_WITH_TIMEOUT(placeAndState(window), placeOf(expected),
+                                      restoreTimeoutMs);
+        } else {
+            xdotool({QStringLiteral("key"), modifier});
+        }
+        for (int escape = 1; escape < escapesToEnd; ++escape) {
+            xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            QVERIFY2(!program.finished(1000), "Esc ended the program while the menu bar had it");
+        }
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY2(program.finished(5000), "Esc did not end the program");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+    }
+
     // Opened from the menu: frameless, the outer 500 × 480 centred on the
     // primary monitor, modal and kept above the main window, whose clicks
     // do not raise it over the audition window; Esc closes it and then the
@@ -222,13 +303,7 @@ private slots:
         const QString main = program.mainWindow();
         QVERIFY(!main.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(outerRect(main), expected, 5000);
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), main,
-                 QStringLiteral("30"), QStringLiteral("10"), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        QTest::qWait(300);
-        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        openAuditionFromMenu(main);
 
         QString audition;
         QTRY_VERIFY_WITH_TIMEOUT(!(audition = program.otherWindow()).isEmpty() &&
@@ -252,6 +327,60 @@ private slots:
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), audition});
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY_WITH_TIMEOUT(program.otherWindow().isEmpty(), 5000);
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(program.finished());
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // The program's X windows through opening and closing the audition
+    // window, twice: the main window alone, then the audition window added
+    // and nothing else, then the main window alone again. No part of a
+    // window (menu bar, central widget) may get an X window of its own.
+    void auditionWindowIsTheOnlyXWindowAdded_data() {
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("Esc") << "Escape";
+        QTest::newRow("返回") << "返回";
+    }
+    void auditionWindowIsTheOnlyXWindowAdded() {
+        QFETCH(QString, closedBy);
+        Program program;
+        // Fitted to its frame first: the main window's size is part of the
+        // list compared below.
+        const QString main = settledActiveMainWindow(program);
+        QVERIFY2(!main.isEmpty(), "the main window did not settle on its centred place");
+        const QString alone = xWindowsOf(program);
+        QVERIFY2(alone.startsWith(main + u' ') && !alone.contains(u';'), qPrintable(alone));
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            openAuditionFromMenu(main);
+            QString audition;
+            QTRY_VERIFY_WITH_TIMEOUT(!(audition = program.otherWindow()).isEmpty() &&
+                                         clientRect(audition).size() == outerSize,
+                                     5000);
+            // Qt makes native children as the audition window is built and
+            // shown; give a window that should not be there time to map.
+            QTest::qWait(500);
+            QStringList expected = {alone, QStringLiteral("%1 %2x%3")
+                                               .arg(audition)
+                                               .arg(outerSize.width())
+                                               .arg(outerSize.height())};
+            expected.sort();
+            QCOMPARE(xWindowsOf(program), expected.join(QStringLiteral("; ")));
+
+            if (closedBy == QStringLiteral("Escape")) {
+                xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), audition});
+                xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+            } else {
+                // 返回 at 213,423, 73 × 29 in the window.
+                xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), audition,
+                         QStringLiteral("249"), QStringLiteral("437"), QStringLiteral("click"),
+                         QStringLiteral("1")});
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(program.otherWindow().isEmpty(), 5000);
+            QTest::qWait(500);
+            QCOMPARE(xWindowsOf(program), alone);
+        }
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QVERIFY(program.finished());

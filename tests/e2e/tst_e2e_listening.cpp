@@ -9,8 +9,11 @@
 #include "tests/e2e/Listening.h"
 #include "tests/support/PipeWireServer.h"
 #include "tests/support/PulseServer.h"
+#include "tests/support/StandInBus.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -45,10 +48,14 @@ class ListeningTest : public QObject {
     QString mainWindow_;
 
     // Starts the recording, then the program, and waits for its main window.
-    void launch() {
+    // `sessionBus`, if given, is the program's DBUS_SESSION_BUS_ADDRESS.
+    void launch(const QString& sessionBus = {}) {
         firstFrame_ = server_->frameCount();
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("PULSE_SERVER", QString::fromUtf8(server_->address()));
+        if (!sessionBus.isEmpty()) {
+            environment.insert("DBUS_SESSION_BUS_ADDRESS", sessionBus);
+        }
         program_.setProcessEnvironment(environment);
         program_.setProcessChannelMode(QProcess::ForwardedChannels);
         program_.start(KESTRAVA_PROGRAM, {});
@@ -99,6 +106,20 @@ class ListeningTest : public QObject {
     // Everything the sink played since the program was started, as heard.
     Listening listen() const { return kestrava::e2e::listen(*server_, firstFrame_, clips_); }
 
+    // A female exam of `tables` tables was heard from its start announcement
+    // on exactly as due, and nothing before it.
+    void verifyExamHeard(int secondsPerTable, int tables) const {
+        const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
+        const auto origin = listening.firstOf("StartFemale");
+        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        const QString faults =
+            examFaults(listening, *origin, expectedPrompts(secondsPerTable, tables, true));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+        QVERIFY2(listening.heard.front().startSeconds >= *origin - tolerance,
+                 qPrintable("a clip before the start\n" + listening.describe(*origin)));
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY2(pulseAudio_.start(), "the private PulseAudio server did not start");
@@ -136,15 +157,42 @@ private slots:
         QThread::msleep(12000 + 1500);
         desktop::pressKeys({"Escape"});
         QCOMPARE(awaitExit(5000), 0);
+        verifyExamHeard(6, 2);
+    }
 
-        const auto listening = listen();
-        QVERIFY2(listening.complete, "the recording fell behind the sink");
-        const auto origin = listening.firstOf("StartFemale");
-        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
-        const QString faults = examFaults(listening, *origin, expectedPrompts(6, 2, true));
-        QVERIFY2(faults.isEmpty(), qPrintable(faults));
-        QVERIFY2(listening.heard.front().startSeconds >= *origin - tolerance,
-                 qPrintable("a clip before the start\n" + listening.describe(*origin)));
+    // A hung desktop session does not stop an exam: with a session bus that
+    // takes connections and never answers, or with nothing at the address,
+    // the window comes up, an exam is heard as due, and Esc ends the program
+    // with 0. A client of the silent bus would wait for it without end; the
+    // bounds only leave room for a loaded machine.
+    void examWhateverTheSessionBus_data() {
+        QTest::addColumn<bool>("busListens");
+        QTest::newRow("bus that never answers") << true;
+        QTest::newRow("nothing at the address") << false;
+    }
+    void examWhateverTheSessionBus() {
+        QFETCH(bool, busListens);
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QString busPath = directory.filePath("bus");
+        const kestrava::test::StandInBus bus(
+            {QFile::encodeName(busPath), false},
+            busListens ? kestrava::test::StandIn::NeverAnswers
+                       : kestrava::test::StandIn::NothingListening);
+        QElapsedTimer clock;
+        clock.start();
+        launch("unix:path=" + busPath);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY2(clock.elapsed() < 8000,
+                 qPrintable(QString("the window took %1 ms").arg(clock.elapsed())));
+        enterSettings(6, 1);
+        desktop::pressKeys({"space"});
+        QThread::msleep(6000 + 1500);
+        desktop::pressKeys({"Escape"});
+        QCOMPARE(awaitExit(5000), 0);
+        verifyExamHeard(6, 1);
     }
 
     void maleVoiceChosenByArrowKey() {
