@@ -1,7 +1,7 @@
 #include "linux/app/FatalError.h"
 
 #include "linux/app/AllocationFailureMessage.h"
-#include "linux/app/Program.h"
+#include "app/Program.h"
 #include "app/ShutdownList.h"
 #include "exam/AllocationFailure.h"
 #include "linux/ui/TaskMessage.h"

@@ -1,7 +1,7 @@
 #include "windows/app/FatalError.h"
 
 #include "exam/AllocationFailure.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 #include "app/ShutdownList.h"
 
 #include <cstdlib>

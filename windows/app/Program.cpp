@@ -1,11 +1,11 @@
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include "audio/ClipPlayer.h"
 #include "exam/ExamState.h"
 #include "windows/app/FatalError.h"
 #include "windows/app/PlayerFailureRelay.h"
 #include "app/ShutdownList.h"
-#include "windows/audio/ClipPlayerExit.h"
+#include "audio/ClipPlayerExit.h"
 #include "windows/system/KeepAwake.h"
 #include "app/EventGate.h"
 #include "windows/ui/MainWindow.h"
@@ -102,7 +102,7 @@ void exitProgram(int exitCode) {
     shutEventGate();
     destroyWindows();
     shutdownList().run();
-    exitProcessAfterClipPlayer(static_cast<UINT>(exitCode));
+    exitProcessAfterClipPlayer(exitCode);
 }
 
 } // namespace kestrava

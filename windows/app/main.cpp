@@ -1,5 +1,5 @@
 #include "windows/app/AllocationRefusal.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // kestrava.exe with every allocation request of 256 KiB or more refused, as
 // a machine out of memory would. Everything else is the real program.
 #include "windows/app/AllocationRefusal.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <windows.h>
 

@@ -8,10 +8,11 @@ namespace kestrava {
 int runProgram();
 
 // Dispatches the user-interface thread's events until a quit request
-// arrives; not entered when no window is open.
+// arrives.
 void runEventLoop();
 
-// The orderly shut-down sequence, then the end of the process with the code.
+// Runs the shut-down sequence and ends the process with the code; -1 gives
+// the exit code with all bits set.
 [[noreturn]] void exitProgram(int exitCode);
 
 } // namespace kestrava
