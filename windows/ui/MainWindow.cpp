@@ -286,8 +286,15 @@ void MainWindow::moveFocusInTabCycle(HWND from, bool forwards) {
     }
     const auto target = nextInTabCycle(
         canTakeFocus, static_cast<std::size_t>(current - m_tabCycle.begin()), forwards);
-    if (target) {
-        SetFocus(m_tabCycle[*target]);
+    if (!target) {
+        return;
+    }
+    HWND next = m_tabCycle[*target];
+    SetFocus(next);
+    // An edit box reached by Tab has its whole text selected, so that typing
+    // replaces it; a click leaves the caret where it was clicked.
+    if (next == m_secondsPerTable || next == m_tableCount) {
+        SendMessageW(next, EM_SETSEL, 0, -1);
     }
 }
 
