@@ -9,16 +9,31 @@
 
 namespace kestrava {
 
+// The main window's controls that the exam reaches, whatever a control is
+// to the toolkit: an Edit or a Radio converts to a Control.
+template <typename EditType, typename LabelType, typename RadioType, typename ControlType>
+struct ExamControlSet {
+    using Edit = EditType;
+    using Label = LabelType;
+    using Radio = RadioType;
+    using Control = ControlType;
+
+    Edit secondsPerTable; // 编辑框1
+    Edit tableCount;      // 编辑框2
+    Label examTotal;      // 倒计时标签
+    Label countdown;      // 标签7
+    Radio female;         // 单选框1
+    Radio male;           // 单选框2
+    Control startButton;  // 按钮1
+};
+
 // The exam's view of the main window, written once over each program's
 // controls: which control each of the exam's names means, and what comes
-// with a change. `Window` holds the controls and does what its toolkit does:
-//   types Edit, Label, Radio and Control, an Edit or a Radio converting to
-//   a Control; members secondsPerTable and tableCount (Edit), examTotal
-//   and countdown (Label), female and male (Radio), startButton (Control);
-//   text(Edit), setText(Label, text), hasFocus(Control), focusWindow(),
-//   focus(Edit), setEnabled(Control, bool), isChecked(Radio),
-//   setChecked(Radio, bool), setTimerPeriod(milliseconds), and
-//   tell(title, text), a task-modal information message.
+// with a change. `Window` is an ExamControlSet that does what its toolkit
+// does: text(Edit), setText(Label, text), hasFocus(Control), focusWindow(),
+// focus(Edit), setEnabled(Control, bool), isChecked(Radio),
+// setChecked(Radio, bool), setTimerPeriod(milliseconds), and
+// tell(title, text), a task-modal information message.
 template <typename Window> class WindowExamControls : public ExamControls {
 public:
     explicit WindowExamControls(Window window) : m_window(std::move(window)) {}

@@ -15,21 +15,9 @@ namespace kestrava {
 class CaptionLabel;
 
 // The main window's widgets as the exam logic reaches them.
-struct MainWindowWidgets {
-    using Edit = QLineEdit*;
-    using Label = CaptionLabel*;
-    using Radio = QAbstractButton*;
-    using Control = QWidget*;
-
+struct MainWindowWidgets : ExamControlSet<QLineEdit*, CaptionLabel*, QAbstractButton*, QWidget*> {
     QWidget* window;
-    Edit secondsPerTable;  // 编辑框1
-    Edit tableCount;       // 编辑框2
-    Label examTotal;       // 倒计时标签
-    Label countdown;       // 标签7
-    Radio female;          // 单选框1
-    Radio male;            // 单选框2
-    Control startButton;   // 按钮1
-    QTimer* clock;         // 时钟1
+    QTimer* clock; // 时钟1
 
     std::u16string text(Edit edit) const;
     void setText(Label label, std::u16string_view text);

@@ -11,24 +11,21 @@ using namespace kestrava;
 namespace {
 
 // The controls are their layout names.
-struct RecordedWindow {
-    using Edit = QString;
-    using Label = QString;
-    using Radio = QString;
-    using Control = QString;
+struct RecordedWindow : ExamControlSet<QString, QString, QString, QString> {
+    RecordedWindow(QStringList& record, QString focusedControl = {})
+        : ExamControlSet{QStringLiteral("编辑框1"),    QStringLiteral("编辑框2"),
+                         QStringLiteral("倒计时标签"), QStringLiteral("标签7"),
+                         QStringLiteral("单选框1"),    QStringLiteral("单选框2"),
+                         QStringLiteral("按钮1")},
+          focused(std::move(focusedControl)), done(&record) {}
 
-    Edit secondsPerTable = QStringLiteral("编辑框1");
-    Edit tableCount = QStringLiteral("编辑框2");
-    Label examTotal = QStringLiteral("倒计时标签");
-    Label countdown = QStringLiteral("标签7");
-    Radio female = QStringLiteral("单选框1");
-    Radio male = QStringLiteral("单选框2");
-    Control startButton = QStringLiteral("按钮1");
-    QString focused{};
+    QString focused;
     QString checked = QStringLiteral("单选框1");
     QStringList* done;
 
-    std::u16string text(const Edit& edit) const { return (edit + QStringLiteral("的文字")).toStdU16String(); }
+    std::u16string text(const Edit& edit) const {
+        return (edit + QStringLiteral("的文字")).toStdU16String();
+    }
     void setText(const Label& label, std::u16string_view text) {
         *done << label + QStringLiteral(" := ") + QString::fromStdU16String(std::u16string(text));
     }
@@ -92,7 +89,7 @@ void WindowExamControlsTest::readAndWrite() {
     QFETCH(QStringList, done);
     QFETCH(QString, read);
     QStringList recorded;
-    WindowExamControls<RecordedWindow> controls(RecordedWindow{.done = &recorded});
+    WindowExamControls<RecordedWindow> controls{RecordedWindow(recorded)};
     QString got;
     switch (operation) {
     case 0:
@@ -137,7 +134,8 @@ void WindowExamControlsTest::enable_data() {
         const QString name = QString::fromUtf8(each.name);
         QTest::addRow("disable %s with the focus", each.name)
             << each.control << false << name
-            << QStringList{QStringLiteral("focus to the window"), QStringLiteral("disable ") + name};
+            << QStringList{QStringLiteral("focus to the window"),
+                           QStringLiteral("disable ") + name};
         QTest::addRow("disable %s, focus elsewhere", each.name)
             << each.control << false << QStringLiteral("elsewhere")
             << QStringList{QStringLiteral("disable ") + name};
@@ -152,8 +150,7 @@ void WindowExamControlsTest::enable() {
     QFETCH(QString, focused);
     QFETCH(QStringList, done);
     QStringList recorded;
-    WindowExamControls<RecordedWindow> controls(
-        RecordedWindow{.focused = focused, .done = &recorded});
+    WindowExamControls<RecordedWindow> controls{RecordedWindow(recorded, focused)};
     controls.setControlEnabled(control, enabled);
     QCOMPARE(recorded, done);
 }
@@ -165,9 +162,11 @@ void WindowExamControlsTest::radios_data() {
     QTest::addColumn<bool>("checked");
     QTest::addColumn<QStringList>("done");
     QTest::newRow("单选框1") << ExamControl::FemaleRadio << true
-                          << QStringList{QStringLiteral("read 单选框1"), QStringLiteral("check 单选框1")};
+                             << QStringList{QStringLiteral("read 单选框1"),
+                                            QStringLiteral("check 单选框1")};
     QTest::newRow("单选框2") << ExamControl::MaleRadio << false
-                          << QStringList{QStringLiteral("read 单选框2"), QStringLiteral("check 单选框2")};
+                             << QStringList{QStringLiteral("read 单选框2"),
+                                            QStringLiteral("check 单选框2")};
     QTest::newRow("编辑框1") << ExamControl::SecondsPerTableEdit << false << QStringList();
     QTest::newRow("编辑框2") << ExamControl::TableCountEdit << false << QStringList();
     QTest::newRow("按钮1") << ExamControl::StartButton << false << QStringList();
@@ -179,7 +178,7 @@ void WindowExamControlsTest::radios() {
     QFETCH(QStringList, done);
     QStringList recorded;
     // 单选框1 is the one checked.
-    WindowExamControls<RecordedWindow> controls(RecordedWindow{.done = &recorded});
+    WindowExamControls<RecordedWindow> controls{RecordedWindow(recorded)};
     QCOMPARE(controls.isChecked(control), checked);
     controls.setChecked(control, true);
     QCOMPARE(recorded, done);

@@ -71,8 +71,10 @@ MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : m_hooks(std::move
     m_clock = std::make_unique<TickTimer>(m_window, tickMessage);
 
     m_controls = std::make_unique<MainWindowControls>(MainWindowHandles{
-        m_window, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female, m_male,
-        m_startButton, [this](int milliseconds) { setTimerPeriod(milliseconds); }});
+        {m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female, m_male,
+         m_startButton},
+        m_window,
+        [this](int milliseconds) { setTimerPeriod(milliseconds); }});
     m_exam = std::make_unique<ExamContext>(
         ExamContext{state, *m_controls, m_hooks.play, m_hooks.keepSessionAwake});
 }

@@ -11,20 +11,8 @@ namespace kestrava {
 
 // The main window's native controls that the exam reads and changes, and
 // how the toolkit does it.
-struct MainWindowHandles {
-    using Edit = HWND;
-    using Label = HWND;
-    using Radio = HWND;
-    using Control = HWND;
-
+struct MainWindowHandles : ExamControlSet<HWND, HWND, HWND, HWND> {
     HWND window;
-    HWND secondsPerTable; // 编辑框1
-    HWND tableCount;      // 编辑框2
-    HWND examTotal;       // 倒计时标签
-    HWND countdown;       // 标签7
-    HWND female;          // 单选框1
-    HWND male;            // 单选框2
-    HWND startButton;     // 按钮1
     // Runs 时钟1: a period in milliseconds, 0 stops it.
     std::function<void(int)> runClock;
 
