@@ -2,9 +2,10 @@
 
 namespace kestrava {
 
-std::chrono::steady_clock::time_point staleAfter(
-    const ClipRequest& request, std::optional<std::chrono::steady_clock::time_point> heardSince,
-    std::chrono::steady_clock::duration length) {
+std::chrono::steady_clock::time_point
+staleAfter(const ClipRequest& request,
+           std::optional<std::chrono::steady_clock::time_point> heardSince,
+           std::chrono::steady_clock::duration length) {
     if (heardSince) {
         return *heardSince + length + stallLimit;
     }
@@ -13,7 +14,8 @@ std::chrono::steady_clock::time_point staleAfter(
 
 bool isStale(const ClipRequest& request,
              std::optional<std::chrono::steady_clock::time_point> heardSince,
-             std::chrono::steady_clock::duration length, std::chrono::steady_clock::time_point now) {
+             std::chrono::steady_clock::duration length,
+             std::chrono::steady_clock::time_point now) {
     return now > staleAfter(request, heardSince, length);
 }
 

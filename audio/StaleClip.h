@@ -19,9 +19,10 @@ inline constexpr std::chrono::milliseconds stallLimit{1000};
 // output is doing: before it has been heard, its start deadline, since a
 // prompt heard late misleads the room; once heard since `heardSince`, the
 // end of its `length` and the stall limit.
-std::chrono::steady_clock::time_point staleAfter(
-    const ClipRequest& request, std::optional<std::chrono::steady_clock::time_point> heardSince,
-    std::chrono::steady_clock::duration length);
+std::chrono::steady_clock::time_point
+staleAfter(const ClipRequest& request,
+           std::optional<std::chrono::steady_clock::time_point> heardSince,
+           std::chrono::steady_clock::duration length);
 
 // Whether the playback is stale at `now`. Each player asks it after a stall
 // of its output: at intake, when an output it waited for answers at last,

@@ -443,9 +443,9 @@ void PulsePlayer::onStarted(pa_stream*, void* data) {
         return; // sounding again after an underrun
     }
     playback.playing = true;
-    playback.player->setTimer(
-        playback, usecUntil(staleAfter(playback.request, Clock::now(),
-                                       std::chrono::microseconds(playback.duration))));
+    playback.player->setTimer(playback,
+                              usecUntil(staleAfter(playback.request, Clock::now(),
+                                                   std::chrono::microseconds(playback.duration))));
 }
 
 void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {

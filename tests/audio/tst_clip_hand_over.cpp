@@ -132,8 +132,8 @@ void ClipHandOverTest::stale() {
     ClipRequest request;
     request.requested = asked;
     request.startDeadline = 300ms;
-    const auto heard = heardAtMs < 0 ? std::nullopt
-                                     : std::optional(asked + std::chrono::milliseconds(heardAtMs));
+    const auto heard =
+        heardAtMs < 0 ? std::nullopt : std::optional(asked + std::chrono::milliseconds(heardAtMs));
     const auto length = std::chrono::milliseconds(132);
     QCOMPARE((kestrava::staleAfter(request, heard, length) - asked).count(),
              std::chrono::nanoseconds(std::chrono::milliseconds(staleAfterMs)).count());
