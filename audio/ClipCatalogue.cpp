@@ -1,7 +1,9 @@
 #include "audio/ClipCatalogue.h"
 
 #include "audio/EmbeddedClips.h"
+#include "audio/WaveImage.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kestrava {
@@ -36,6 +38,16 @@ std::span<const unsigned char> embeddedImage(ClipId clip) {
 
 std::span<const std::byte> clipImage(ClipId clip) {
     return std::as_bytes(embeddedImage(clip));
+}
+
+std::size_t longestClipSamples() {
+    std::size_t longest = 0;
+    for (const ClipId clip : allClipIds) {
+        if (const auto wave = parseWaveImage(clipImage(clip))) {
+            longest = std::max(longest, wave->samples.size());
+        }
+    }
+    return longest;
 }
 
 } // namespace kestrava

@@ -11,4 +11,8 @@ namespace kestrava {
 // life of the program. Nothing is read from disk.
 std::span<const std::byte> clipImage(ClipId clip);
 
+// The size of the largest sample data among the clips: what a buffer made
+// ready for any clip must hold.
+std::size_t longestClipSamples();
+
 } // namespace kestrava

@@ -8,14 +8,16 @@
 namespace kestrava {
 
 // Copies the clip's samples, hands them to the player thread and returns at
-// once, never waiting for the sound server; false when the image is refused
-// or there is no memory for the copy. Any other std::bad_alloc propagates.
-// Whether the clip is then heard (a server, a free stream, in time) is
-// never reported. Called from the user-interface thread.
+// once, never waiting for the sound output; false when the image is refused,
+// or there is no memory or no thread for the player. Once the player has
+// taken its first clips, this takes nothing from the heap. Whether the clip
+// is then heard (an output, a free stream, in time) is never reported.
+// Called from the user-interface thread.
 bool playClip(ClipId clip);
 
 // Cuts every clip asked for so far off and returns once all of them have
-// ended; it does not wait for the sound server.
+// ended, or after half a second when the player is held inside the audio
+// output; what that player starts afterwards is cut all the same.
 void stopAllClips();
 
 // Plays any RIFF/WAVE image the way playClip plays an announcement; the image

@@ -75,3 +75,14 @@ add_library(kestrava_clips STATIC
 )
 target_include_directories(kestrava_clips PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_clips PUBLIC cxx_std_20)
+
+# The clip player up to its thread: each program adds the thread that sounds
+# the clips (makeClipPlayerThread of audio/ClipPlayerThread.h).
+add_library(kestrava_playback STATIC
+  ${KESTRAVA_ROOT}/audio/ClipHandOver.cpp
+  ${KESTRAVA_ROOT}/audio/ClipPlayer.cpp
+  ${KESTRAVA_ROOT}/audio/StaleClip.cpp
+  ${KESTRAVA_ROOT}/audio/StartDeadline.cpp
+)
+# The root as include path and C++20 come with the catalogue.
+target_link_libraries(kestrava_playback PUBLIC kestrava_clips)

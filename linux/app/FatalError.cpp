@@ -4,7 +4,7 @@
 #include "app/FailureMessage.h"
 #include "app/FatalReport.h"
 #include "app/ShutdownList.h"
-#include "linux/app/Program.h"
+#include "app/Program.h"
 #include "linux/ui/TaskMessage.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "linux/app/Program.h"
+#include "app/Program.h"
 
 #include "app/FailureMessage.h"
 #include "linux/app/FatalError.h"
@@ -10,6 +10,7 @@
 #include "linux/app/SessionInhibitor.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipPlayer.h"
+#include "audio/ClipPlayerExit.h"
 #include "exam/ExamState.h"
 #include "app/EventGate.h"
 #include "linux/ui/MainWindow.h"
@@ -168,7 +169,7 @@ void exitProgram(int exitCode) {
     if (objects.runProgramReturned) {
         objects.application.reset();
     }
-    std::exit(exitCode);
+    exitProcessAfterClipPlayer(exitCode);
 }
 
 } // namespace kestrava

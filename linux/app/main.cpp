@@ -1,4 +1,4 @@
-#include "linux/app/Program.h"
+#include "app/Program.h"
 
 // The command line is ignored on purpose: every start shows the same window.
 int main() {

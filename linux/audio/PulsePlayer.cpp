@@ -1,5 +1,8 @@
 #include "linux/audio/PulsePlayer.h"
 
+#include "audio/ClipCatalogue.h"
+#include "audio/StaleClip.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -8,6 +11,7 @@
 #include <pulse/pulseaudio.h>
 #include <sched.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
 
 namespace kestrava {
@@ -23,16 +27,20 @@ using namespace std::chrono_literals;
 // wait for it: the stream is removed, and the server drops what it holds.
 constexpr pa_usec_t targetLatencyUsec = 150'000;
 
-// How long a playing clip may go on without news from the server beyond
-// its own end before it is given up: a server frozen in the middle of a
-// clip must not finish that clip seconds later. It counts from the server's
-// report that the clip is playing, not from the write, since a sink waking
-// a device (USB, HDMI, Bluetooth) may take a second or two to start.
-constexpr pa_usec_t stallLimitUsec = 1'000'000;
+// How long the player waits for the server to confirm a drain or to tell
+// its timing before the clip is given up.
+constexpr pa_usec_t stallLimitUsec =
+    std::chrono::duration_cast<std::chrono::microseconds>(stallLimit).count();
 
 // Added to the sink's reported latency when waiting for a clip's last
 // samples to leave the device, for the report's own age.
 constexpr pa_usec_t latencyMarginUsec = 10'000;
+
+// From now until `when`, none when it has passed.
+pa_usec_t usecUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(when - Clock::now());
+    return static_cast<pa_usec_t>(std::max(left.count(), std::chrono::microseconds::rep{0}));
+}
 
 constexpr const char* programName = "Kestrava";
 constexpr const char* programId = "kestrava";
@@ -61,9 +69,9 @@ bool sampleSpecOf(const ClipFormat& format, pa_sample_spec& spec) {
 } // namespace
 
 // One timer per playback, restarted at each step, ends it when it fires:
-// first at the clip's start deadline, until the server reports it playing;
-// then at its end plus the stall limit; then at the end of the sink's
-// latency after the drain.
+// first when it goes stale unheard (its start deadline), until the server
+// reports it playing; then when it goes stale playing (its end plus the
+// stall limit); then at the end of the sink's latency after the drain.
 struct PulsePlayer::Playback {
     PulsePlayer* player = nullptr;
     Live::iterator self{};
@@ -95,9 +103,8 @@ void PulsePlayer::fail() noexcept {
     }
 }
 
-PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
-                         std::vector<ClipFormat> spareFormats)
-    : queue_(queue), onFailure_(onFailure) {
+PulsePlayer::PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFormat> spareFormats)
+    : handOver_(longestClipSamples(), wake_), onFailure_(onFailure), process_(::getpid()) {
     for (const ClipFormat& format : spareFormats) {
         spares_.push_back(Spare{.format = format});
     }
@@ -106,10 +113,11 @@ PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
         throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
     }
     api_ = pa_mainloop_get_api(mainloop_);
-    wake_ = api_->io_new(
-        api_, queue_.wakeFd(), PA_IO_EVENT_INPUT,
+    wakeEvent_ = api_->io_new(
+        api_, wake_.fd(), PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
             auto* player = static_cast<PulsePlayer*>(self);
+            player->wake_.clear();
             player->guarded([player] { player->takeRequests(); });
         },
         this);
@@ -124,17 +132,17 @@ PulsePlayer::PulsePlayer(ClipQueue& queue, FailureHandler onFailure,
             pthread_setname_np(pthread_self(), threadName);
             guarded([this] { connect(); });
             pa_mainloop_run(mainloop_, nullptr);
-            queue_.closed();
+            handOver_.closed();
         });
     } catch (...) {
-        api_->io_free(wake_);
+        api_->io_free(wakeEvent_);
         pa_mainloop_free(mainloop_);
         throw;
     }
 }
 
 PulsePlayer::~PulsePlayer() {
-    queue_.close();
+    handOver_.close();
     join();
     pa_mainloop_free(mainloop_);
 }
@@ -145,11 +153,17 @@ void PulsePlayer::join() {
     }
 }
 
+bool PulsePlayer::runsHere() const {
+    return ::getpid() == process_;
+}
+
 void PulsePlayer::takeRequests() {
-    ClipQueue::Intake intake = queue_.take();
+    ClipHandOver::Intake intake = handOver_.take();
     std::size_t dropped = 0;
+    const auto now = Clock::now();
     for (ClipRequest& request : intake.requests) {
-        if (intake.closing || request.serial <= intake.cutUpTo) {
+        if (intake.closing || request.serial <= intake.cutUpTo ||
+            isStale(request, std::nullopt, {}, now)) {
             ++dropped;
             continue;
         }
@@ -165,27 +179,25 @@ void PulsePlayer::takeRequests() {
                 continue;
             }
         }
-        const auto left =
-            playback.request.requested + playback.request.startDeadline - Clock::now();
-        setTimer(playback, static_cast<pa_usec_t>(std::max(
-                               std::chrono::duration_cast<std::chrono::microseconds>(left).count(),
-                               std::chrono::microseconds::rep{0})));
+        setTimer(playback, usecUntil(staleAfter(playback.request, std::nullopt, {})));
         if (pa_context_get_state(context_) == PA_CONTEXT_READY) {
             openStream(playback);
         }
     }
-    queue_.ended(dropped);
+    handOver_.taken(std::move(intake.requests), dropped);
 
     // Playbacks are kept in the order they were asked for: a cut takes
     // them from the front.
     while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
         end(live_.front());
     }
-    queue_.cutDone(intake.cutUpTo);
+    handOver_.cutDone(intake.cutUpTo);
 
     if (intake.closing) {
         shutDown();
+        return;
     }
+    handOver_.makeSpares();
 }
 
 void PulsePlayer::connect() {
@@ -389,7 +401,7 @@ void PulsePlayer::startPlaying(Playback& playback) {
     // has resumed answers everything at once) gets no data, so nothing of
     // the clip can ever be heard. The deadline's timer may not have run
     // yet when the confirmation comes in the same turn of the loop.
-    if (Clock::now() - playback.request.requested > playback.request.startDeadline) {
+    if (isStale(playback.request, std::nullopt, {}, Clock::now())) {
         end(playback);
         return;
     }
@@ -399,9 +411,10 @@ void PulsePlayer::startPlaying(Playback& playback) {
         end(playback);
         return;
     }
+    // The server has its own copy now; the buffer goes back to the hand-over
+    // when the playback ends, for a later clip.
     playback.duration =
         pa_bytes_to_usec(samples.size(), pa_stream_get_sample_spec(playback.stream));
-    samples = {};
     // The deadline's timer goes on running until the server reports the
     // clip playing: a clip that the server took but cannot start in time
     // (a sink that does not wake) is still dropped.
@@ -430,7 +443,9 @@ void PulsePlayer::onStarted(pa_stream*, void* data) {
         return; // sounding again after an underrun
     }
     playback.playing = true;
-    playback.player->setTimer(playback, playback.duration + stallLimitUsec);
+    playback.player->setTimer(playback,
+                              usecUntil(staleAfter(playback.request, Clock::now(),
+                                                   std::chrono::microseconds(playback.duration))));
 }
 
 void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
@@ -512,8 +527,9 @@ void PulsePlayer::end(Playback& playback) {
             break;
         }
     }
+    std::vector<std::byte> samples = std::move(playback.request.samples);
     live_.erase(playback.self);
-    queue_.ended(1);
+    handOver_.ended(std::move(samples));
 }
 
 void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
@@ -537,8 +553,8 @@ void PulsePlayer::endAll() {
 void PulsePlayer::shutDown() {
     endAll();
     loseConnection();
-    api_->io_free(wake_);
-    wake_ = nullptr;
+    api_->io_free(wakeEvent_);
+    wakeEvent_ = nullptr;
     pa_mainloop_quit(mainloop_, 0);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
-#include "linux/audio/ClipQueue.h"
+#include "audio/ClipHandOver.h"
+#include "audio/ClipPlayerStart.h"
+#include "audio/ClipPlayerThread.h"
+#include "linux/audio/EventFdWake.h"
 
 #include <exception>
 #include <list>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -22,28 +26,29 @@ namespace kestrava {
 // service) for the whole program, run on a pa_mainloop of its own, and one
 // stream per clip on it. Everything that talks to the server happens on
 // this thread, and the thread never blocks on the server, so a slow or
-// frozen server holds up no one else. Requests arrive through the ClipQueue.
+// frozen server holds up no one else. Requests arrive through its
+// ClipHandOver, which wakes the thread through an eventfd.
 // The thread connects as soon as it starts, so that no clip waits for the
 // connection.
-class PulsePlayer {
+class PulsePlayer final : public ClipPlayerThread {
 public:
-    // Receives a failed memory request of the player thread, on that thread;
-    // it must neither allocate nor throw. The player has stopped by then.
-    using FailureHandler = void (*)(std::exception_ptr failure) noexcept;
-
     // The name the player thread carries, e.g. in `ps -L`.
     static constexpr const char* threadName = "kestrava-sound";
 
-    // Starts the thread; throws std::system_error when it cannot. A stream
-    // is kept open ahead for each of `spareFormats`.
-    PulsePlayer(ClipQueue& queue, FailureHandler onFailure, std::vector<ClipFormat> spareFormats);
+    // Starts the thread; throws std::system_error when it cannot. A failed
+    // memory request of the thread stops the player and goes to `onFailure`
+    // when there is one. A stream is kept open ahead for each of
+    // `spareFormats`.
+    PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFormat> spareFormats);
     // Ends the thread first.
     ~PulsePlayer();
     PulsePlayer(const PulsePlayer&) = delete;
     PulsePlayer& operator=(const PulsePlayer&) = delete;
 
-    // Waits for the thread once the queue has been closed.
-    void join();
+    ClipHandOver& handOver() override { return handOver_; }
+    // Waits for the thread once the hand-over has been closed.
+    void join() override;
+    bool runsHere() const override;
 
 private:
     struct Playback;
@@ -88,11 +93,14 @@ private:
     void endAll();
     void shutDown();
 
-    ClipQueue& queue_;
-    FailureHandler onFailure_;
+    EventFdWake wake_;
+    ClipHandOver handOver_;
+    ClipPlayerFailureHandler onFailure_;
+    // The process that started the thread.
+    const pid_t process_;
     pa_mainloop* mainloop_ = nullptr;
     pa_mainloop_api* api_ = nullptr;
-    pa_io_event* wake_ = nullptr;
+    pa_io_event* wakeEvent_ = nullptr;
 
     // Touched only by the player thread.
     pa_context* context_ = nullptr;

@@ -112,8 +112,10 @@ MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
     new AltAloneGuard(this);
 
     m_controls = std::make_unique<MainWindowControls>(
-        MainWindowWidgets{this, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
-                          m_male, m_startButton, m_clock});
+        MainWindowWidgets{{m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
+                           m_male, m_startButton},
+                          this,
+                          m_clock});
     m_exam = std::make_unique<ExamContext>(
         ExamContext{state, *m_controls, std::move(play), std::move(keepSessionAwake)});
 

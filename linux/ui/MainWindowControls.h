@@ -1,6 +1,9 @@
 #pragma once
 
-#include "exam/ExamControls.h"
+#include "exam/WindowExamControls.h"
+
+#include <string>
+#include <string_view>
 
 class QAbstractButton;
 class QLineEdit;
@@ -11,37 +14,32 @@ namespace kestrava {
 
 class CaptionLabel;
 
-// The main window's controls as the exam logic reaches them.
-struct MainWindowWidgets {
+// The main window's widgets as the exam logic reaches them.
+struct MainWindowWidgets : ExamControlSet<QLineEdit*, CaptionLabel*, QAbstractButton*, QWidget*> {
     QWidget* window;
-    QLineEdit* secondsPerTable;   // 编辑框1
-    QLineEdit* tableCount;        // 编辑框2
-    CaptionLabel* examTotal;      // 倒计时标签
-    CaptionLabel* countdown;      // 标签7
-    QAbstractButton* female;      // 单选框1
-    QAbstractButton* male;        // 单选框2
-    QAbstractButton* startButton; // 按钮1
-    QTimer* clock;                // 时钟1
+    QTimer* clock; // 时钟1
+
+    std::u16string text(Edit edit) const;
+    void setText(Label label, std::u16string_view text);
+    bool hasFocus(Control control) const;
+    // The window holds the focus rather than nobody: Qt would hand the
+    // focus of a control being disabled to the next one, and a window
+    // activated with no focus widget has Qt pick the first control of its
+    // tab chain, which after an exam would put the focus on 单选框1 once the
+    // audition window closes.
+    void focusWindow();
+    void focus(Edit edit);
+    void setEnabled(Control control, bool enabled);
+    bool isChecked(Radio radio) const;
+    void setChecked(Radio radio, bool checked);
+    void setTimerPeriod(int milliseconds);
+    void tell(std::u16string_view title, std::u16string_view text);
 };
 
 // ExamControls over the real widgets. Nothing here raises a click.
-class MainWindowControls final : public ExamControls {
+class MainWindowControls final : public WindowExamControls<MainWindowWidgets> {
 public:
-    explicit MainWindowControls(const MainWindowWidgets& widgets) : m_widgets(widgets) {}
-
-    std::u16string settingText(Setting setting) const override;
-    void setCaption(Caption caption, std::u16string_view text) override;
-    void setControlEnabled(ExamControl control, bool enabled) override;
-    bool isChecked(ExamControl radio) const override;
-    void setChecked(ExamControl radio, bool checked) override;
-    void setTimerPeriod(int milliseconds) override;
-    void refuseTableCount() override;
-
-private:
-    QWidget* widget(ExamControl control) const;
-    QAbstractButton* radio(ExamControl control) const;
-
-    MainWindowWidgets m_widgets;
+    using WindowExamControls::WindowExamControls;
 };
 
 } // namespace kestrava

@@ -62,6 +62,10 @@ void failEvery() {
     armed = Fault::Every;
 }
 
+void stopFailing() {
+    armed = Fault::None;
+}
+
 void failNextOnThread(const char* name) {
     std::strncpy(armedThread, name, sizeof armedThread - 1);
     __atomic_store_n(&recordOnly, false, __ATOMIC_RELEASE);

@@ -15,6 +15,8 @@ void failNext();
 void failAfterOneOf(std::size_t bytes);
 // Every request on this thread fails from now on.
 void failEvery();
+// No request on this thread fails from now on.
+void stopFailing();
 
 // The next request on the thread named `name` (at most 15 characters, the
 // kernel's limit) fails, whichever thread arms it.

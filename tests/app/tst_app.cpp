@@ -1,21 +1,18 @@
 // Start-up and shut-down pieces: the shut-down list, the fatal-error text,
 // the placement arithmetic, and the path a failed memory request takes.
-#include "AllocationFaults.h"
 #include "app/AllocationFailureMessage.h"
 #include "app/FailureMessage.h"
 #include "app/FatalErrorText.h"
+#include "tests/app/AllocationFaults.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
 #include "linux/app/PlayerFailureRelay.h"
-#include "linux/app/Program.h"
+#include "app/Program.h"
 #include "linux/app/ProgramApplication.h"
 #include "linux/app/QtTranslation.h"
 #include "app/ShutdownList.h"
-#include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
-#include "linux/audio/ClipQueue.h"
 #include "linux/audio/PulsePlayer.h"
-#include "audio/WaveImage.h"
 #include "exam/NumberConversions.h"
 #include "tests/support/WhileModal.h"
 #include "linux/ui/OuterFrame.h"
@@ -65,10 +62,6 @@ constexpr char fatalChildArgument[] = "--fatal-child";
 constexpr std::size_t hopelessRequest = std::numeric_limits<std::ptrdiff_t>::max();
 // The request that fails first when nothing can be allocated any more.
 constexpr std::size_t lastStraw = 4096;
-// A clip handed to a player that is already running costs one request
-// after the copy of its samples: the list node of its request, two links
-// and the request itself.
-constexpr std::size_t clipRequestNode = sizeof(ClipRequest) + 2 * sizeof(void*);
 // A request that fails on every tick of a timer behind the box.
 constexpr std::size_t tickRequest = 16;
 // The request of a widget's painting that fails.
@@ -124,13 +117,19 @@ void failInHandler(const QString& trigger) {
         volatile std::size_t bytes = hopelessRequest;
         kept = new char[bytes];
         delete[] kept;
-    } else if (trigger == QLatin1String("clip to a running player")) {
-        // The player is made by the first clip; the second one's request
-        // after the copy of its samples is its own hand-over to the player.
+    } else if (trigger.startsWith(QLatin1String("clip with no memory"))) {
+        // The player was made at start-up; once it has taken a clip, it has
+        // made its spare requests and buffers.
         const ClipId clip = ClipId::FiveSecondTone;
-        playClip(clip);
-        allocation_faults::failAfterOneOf(parseWaveImage(clipImage(clip))->samples.size());
-        std::printf("playClip returned %d\n", int(playClip(clip)));
+        if (trigger.endsWith(QLatin1String("to a running player"))) {
+            playClip(clip);
+            QTest::qWait(500);
+        }
+        allocation_faults::failEvery();
+        const bool played = playClip(clip);
+        allocation_faults::stopFailing();
+        std::printf("playClip returned %d, a request failed: %d\n", int(played),
+                    int(allocation_faults::firstFailedSize() != 0));
     } else if (trigger == QLatin1String("clip on the player thread")) {
         // The player thread's first request for a clip is its record of the
         // playback, made inside a libpulse callback. Its attempt to connect
@@ -360,8 +359,6 @@ private slots:
         QTest::addColumn<std::size_t>("failingSize");
         QTest::newRow("operator new beyond the address space")
             << QStringLiteral("beyond the address space") << true << true << hopelessRequest;
-        QTest::newRow("clip handed to the running player on the UI thread")
-            << QStringLiteral("clip to a running player") << true << true << clipRequestNode;
         QTest::newRow("clip taken on the player thread, after one has played")
             << QStringLiteral("clip on the player thread") << true << true << asTheFirstClip;
         QTest::newRow("later failures while the box is up")
@@ -427,6 +424,30 @@ private slots:
             QCOMPARE(output, QString());
             QVERIFY2(errors.endsWith(boxText(message.text())), qPrintable(errors));
         }
+    }
+
+    // A play on the user-interface thread with no memory left: a player that
+    // has taken a clip asks nothing of the heap for the next one, and one
+    // that has not yet taken any finds no memory for its copy, which is
+    // silent, as a clip that cannot be played is.
+    void clipWithNoMemory_data() {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("to a running player")
+            << QStringLiteral("clip with no memory to a running player")
+            << QStringLiteral("playClip returned 1, a request failed: 0\n");
+        QTest::newRow("before the player has taken a clip")
+            << QStringLiteral("clip with no memory before the first")
+            << QStringLiteral("playClip returned 0, a request failed: 1\n");
+    }
+    void clipWithNoMemory() {
+        QFETCH(QString, trigger);
+        QFETCH(QString, output);
+        const FatalChild child = runFatalChild(trigger);
+        QVERIFY2(child.finished, qPrintable(child.output + child.errors));
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QCOMPARE(child.output, output);
+        QCOMPARE(child.exitCode, 0);
     }
 
     // A new text that cannot get its memory reports the size it asked for:

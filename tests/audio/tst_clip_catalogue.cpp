@@ -96,6 +96,7 @@ private slots:
     void startAnnouncementsAreTwoRecordings();
     void imageIsItsFile_data();
     void imageIsItsFile();
+    void longestClipSamples();
 };
 
 void ClipCatalogueTest::canonicalHeader_data() {
@@ -238,6 +239,19 @@ void ClipCatalogueTest::imageIsItsFile() {
                               static_cast<qsizetype>(image.size()));
     QCOMPARE(embedded.size(), expected.size());
     QVERIFY(embedded == expected);
+}
+
+
+// Every buffer the player makes ready holds the longest clip's sample data,
+// read here from the header of each image: its "data" chunk's size. A play
+// copies at most 30,046 bytes.
+void ClipCatalogueTest::longestClipSamples() {
+    std::size_t longest = 0;
+    for (ClipId clip : kestrava::allClipIds) {
+        longest = std::max<std::size_t>(longest, readLe(clipImage(clip), 40, 4));
+    }
+    QVERIFY2(longest <= 30046, qPrintable(QString::number(longest)));
+    QCOMPARE(kestrava::longestClipSamples(), longest);
 }
 
 QTEST_APPLESS_MAIN(ClipCatalogueTest)

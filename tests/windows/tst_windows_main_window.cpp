@@ -15,6 +15,8 @@ private slots:
     void firstScreen();
     void xWindowCannotBeResizedOrMaximised();
     void tabAndArrowKeys();
+    void typingAfterFocus_data();
+    void typingAfterFocus();
     void dragDoesNotMoveIt();
     void shortExam();
     void exitCodes_data();
@@ -143,6 +145,50 @@ void TstWindowsMainWindow::tabAndArrowKeys() {
                  .control(QStringLiteral("Static"), QStringLiteral("考试总时间：0秒．"))
                  .has_value(),
              true);
+}
+
+// Typing into an edit box reached by Tab replaces its text, as in a dialog
+// box; reached by a click, it goes in where the caret was put.
+void TstWindowsMainWindow::typingAfterFocus_data() {
+    QTest::addColumn<QStringList>("keys"); // from the first screen's focus, 编辑框2
+    QTest::addColumn<QString>("clicked"); // the edit box clicked instead, if any
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("Tab into 编辑框1")
+        << QStringList{"Tab", "Tab", "Tab"} << QString() << QStringLiteral("60") << true;
+    QTest::newRow("shift+Tab into 编辑框1")
+        << QStringList{"shift+Tab", "shift+Tab"} << QString() << QStringLiteral("60") << true;
+    QTest::newRow("Tab round into 编辑框2")
+        << QStringList{"Tab", "Tab", "Tab", "Tab", "Tab"} << QString() << QStringLiteral("10")
+        << true;
+    QTest::newRow("click into 编辑框1")
+        << QStringList() << QStringLiteral("60") << QStringLiteral("60") << false;
+}
+
+void TstWindowsMainWindow::typingAfterFocus() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, clicked);
+    QFETCH(QString, before);
+    QFETCH(bool, replaced);
+    const auto program = start();
+    QVERIFY(program);
+    if (!clicked.isEmpty()) {
+        clickControl(*mainWindow().control(QStringLiteral("Edit"), clicked));
+    }
+    for (const QString& key : keys) {
+        pressKeys({key});
+    }
+    QCOMPARE(focusText(), before);
+    typeText(QStringLiteral("5"));
+    const auto focused = mainWindow().focused();
+    QVERIFY(focused);
+    QCOMPARE(focused->windowClass.toLower(), QStringLiteral("edit"));
+    if (replaced) {
+        QCOMPARE(focused->text, QStringLiteral("5"));
+    } else {
+        QCOMPARE(focused->text.size(), before.size() + 1);
+        QCOMPARE(QString(focused->text).remove(QLatin1Char('5')), before);
+    }
 }
 
 void TstWindowsMainWindow::dragDoesNotMoveIt() {

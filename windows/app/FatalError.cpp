@@ -4,7 +4,7 @@
 #include "app/FailureMessage.h"
 #include "app/FatalReport.h"
 #include "app/ShutdownList.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <cstdlib>
 #include <windows.h>

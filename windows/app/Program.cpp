@@ -1,4 +1,4 @@
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include "app/FailureMessage.h"
 #include "audio/ClipPlayer.h"
@@ -6,7 +6,7 @@
 #include "windows/app/FatalError.h"
 #include "windows/app/PlayerFailureRelay.h"
 #include "app/ShutdownList.h"
-#include "windows/audio/ClipPlayerExit.h"
+#include "audio/ClipPlayerExit.h"
 #include "windows/system/KeepAwake.h"
 #include "app/EventGate.h"
 #include "windows/ui/MainWindow.h"
@@ -119,7 +119,7 @@ void exitProgram(int exitCode) {
     shutEventGate();
     destroyWindows();
     shutdownList().run();
-    exitProcessAfterClipPlayer(static_cast<UINT>(exitCode));
+    exitProcessAfterClipPlayer(exitCode);
 }
 
 } // namespace kestrava

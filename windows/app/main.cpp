@@ -1,4 +1,4 @@
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <windows.h>
 

@@ -1,5 +1,8 @@
 #include "windows/audio/WaveOutPlayer.h"
 
+#include "audio/ClipCatalogue.h"
+#include "audio/StaleClip.h"
+
 #include <algorithm>
 #include <mmsystem.h>
 #include <new>
@@ -10,15 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// How long a playing clip may go on beyond its own length before it is
-// given up: an output stalled in the middle of a clip must not finish it
-// seconds later, nor hold the player's bound on live clips.
-constexpr auto stallLimit = 1s;
-
 // How often the player asks the output whether a clip written to it has
 // started, while one has not, and whether it has handed the buffer back,
 // once the clip's own length has gone by. The output signals neither: the
-// player thread waits only on the hand-over, whose wake costs a caller no
+// player thread waits only on its WakeSignal, whose wake costs a caller no
 // kernel object.
 constexpr DWORD pollMilliseconds = 10;
 
@@ -32,8 +30,8 @@ DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
 
 } // namespace
 
-WaveOutPlayer::WaveOutPlayer(ClipHandOver& handOver, ClipPlayerFailureHandler onFailure)
-    : handOver_(handOver), onFailure_(onFailure), thread_([this] { run(); }) {
+WaveOutPlayer::WaveOutPlayer(ClipPlayerFailureHandler onFailure)
+    : handOver_(longestClipSamples(), wake_), onFailure_(onFailure), thread_([this] { run(); }) {
 }
 
 WaveOutPlayer::~WaveOutPlayer() {
@@ -59,7 +57,7 @@ void WaveOutPlayer::run() {
     try {
         DWORD wait = INFINITE;
         while (!closing_) {
-            if (handOver_.waitForWork(wait)) {
+            if (wake_.wait(wait)) {
                 takeRequests();
                 if (!closing_) {
                     handOver_.makeSpares();
@@ -83,7 +81,7 @@ void WaveOutPlayer::takeRequests() {
     std::size_t dropped = 0;
     for (ClipRequest& request : intake.requests) {
         if (intake.closing || request.serial <= intake.cutUpTo ||
-            Clock::now() - request.requested > request.startDeadline) {
+            isStale(request, std::nullopt, {}, Clock::now())) {
             ++dropped;
             continue;
         }
@@ -132,7 +130,7 @@ void WaveOutPlayer::start(Playback& playback) {
     // sound server holds it for as long as the freeze lasts): a clip whose
     // start deadline passed meanwhile, or that was stopped meanwhile, gets
     // no samples and is never heard.
-    if (Clock::now() - playback.request.requested > playback.request.startDeadline ||
+    if (isStale(playback.request, std::nullopt, {}, Clock::now()) ||
         handOver_.isCut(playback.request.serial)) {
         waveOutClose(playback.handle);
         playback.handle = nullptr;
@@ -173,24 +171,17 @@ DWORD WaveOutPlayer::watch() {
                 current->playingSince = now;
             }
         }
+        const auto staleAt = staleAfter(current->request, current->playingSince, current->length);
+        if (now > staleAt) {
+            end(current);
+            continue;
+        }
         if (current->playingSince) {
             const auto endsAt = *current->playingSince + current->length;
-            const auto cutAt = endsAt + stallLimit;
-            if (now >= cutAt) {
-                end(current);
-                continue;
-            }
-            wait = std::min({wait, millisecondsUntil(cutAt),
+            wait = std::min({wait, millisecondsUntil(staleAt),
                              std::max(pollMilliseconds, millisecondsUntil(endsAt))});
         } else {
-            // Not heard yet: dropped once its start deadline has passed,
-            // since a prompt heard late misleads the room.
-            const auto dropAt = current->request.requested + current->request.startDeadline;
-            if (now >= dropAt) {
-                end(current);
-                continue;
-            }
-            wait = std::min({wait, pollMilliseconds, millisecondsUntil(dropAt)});
+            wait = std::min({wait, pollMilliseconds, millisecondsUntil(staleAt)});
         }
     }
     return wait;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "audio/ClipHandOver.h"
 #include "audio/ClipPlayerStart.h"
-#include "windows/audio/ClipHandOver.h"
+#include "audio/ClipPlayerThread.h"
+#include "windows/audio/WakeSignal.h"
 
 #include <chrono>
 #include <list>
@@ -16,20 +18,23 @@ namespace kestrava {
 // mixed with the other clips by the system. Everything that talks to the
 // audio output happens on this thread, and no call it makes waits for the
 // sound, so a slow or stalled output holds up no one else. Requests arrive
-// through the ClipHandOver.
-class WaveOutPlayer {
+// through its ClipHandOver, which wakes the thread through a WakeSignal.
+class WaveOutPlayer final : public ClipPlayerThread {
 public:
-    // Starts the thread; throws std::system_error when it cannot. A failed
-    // memory request of the thread stops the player and goes to `onFailure`
-    // when there is one.
-    WaveOutPlayer(ClipHandOver& handOver, ClipPlayerFailureHandler onFailure);
+    // Starts the thread; throws std::system_error when it cannot, and
+    // std::bad_alloc. A failed memory request of the thread stops the player
+    // and goes to `onFailure` when there is one.
+    explicit WaveOutPlayer(ClipPlayerFailureHandler onFailure);
     // Ends the thread first.
     ~WaveOutPlayer();
     WaveOutPlayer(const WaveOutPlayer&) = delete;
     WaveOutPlayer& operator=(const WaveOutPlayer&) = delete;
 
+    ClipHandOver& handOver() override { return handOver_; }
     // Waits for the thread once the hand-over has been closed.
-    void join();
+    void join() override;
+    // A Windows process is never forked.
+    bool runsHere() const override { return true; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -52,7 +57,8 @@ private:
     void end(std::list<Playback>::iterator playback);
     void endAll();
 
-    ClipHandOver& handOver_;
+    WakeSignal wake_;
+    ClipHandOver handOver_;
     ClipPlayerFailureHandler onFailure_;
     bool closing_ = false;
     // Touched only by the player thread.

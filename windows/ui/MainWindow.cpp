@@ -71,10 +71,11 @@ MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : m_hooks(std::move
     layOut(windowDpi(m_window));
     m_clock = std::make_unique<TickTimer>(m_window, tickMessage);
 
-    m_controls = std::make_unique<MainWindowControls>(
-        MainWindowHandles{m_window, m_secondsPerTable, m_tableCount, m_examTotal, m_countdown,
-                          m_female, m_male, m_startButton},
-        [this](int milliseconds) { setTimerPeriod(milliseconds); });
+    m_controls = std::make_unique<MainWindowControls>(MainWindowHandles{
+        {m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female, m_male,
+         m_startButton},
+        m_window,
+        [this](int milliseconds) { setTimerPeriod(milliseconds); }});
     m_exam = std::make_unique<ExamContext>(
         ExamContext{state, *m_controls, m_hooks.play, m_hooks.keepSessionAwake});
 }
@@ -292,8 +293,15 @@ void MainWindow::moveFocusInTabCycle(HWND from, bool forwards) {
     }
     const auto target = nextInTabCycle(
         canTakeFocus, static_cast<std::size_t>(current - m_tabCycle.begin()), forwards);
-    if (target) {
-        SetFocus(m_tabCycle[*target]);
+    if (!target) {
+        return;
+    }
+    HWND next = m_tabCycle[*target];
+    SetFocus(next);
+    // An edit box reached by Tab has its whole text selected, so that typing
+    // replaces it; a click leaves the caret where it was clicked.
+    if (next == m_secondsPerTable || next == m_tableCount) {
+        SendMessageW(next, EM_SETSEL, 0, -1);
     }
 }
 

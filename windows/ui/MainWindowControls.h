@@ -1,44 +1,39 @@
 #pragma once
 
-#include "exam/ExamControls.h"
+#include "exam/WindowExamControls.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <windows.h>
 
 namespace kestrava {
 
-// The main window's controls that the exam reads and changes.
-struct MainWindowHandles {
+// The main window's native controls that the exam reads and changes, and
+// how the toolkit does it.
+struct MainWindowHandles : ExamControlSet<HWND, HWND, HWND, HWND> {
     HWND window;
-    HWND secondsPerTable; // 编辑框1
-    HWND tableCount;      // 编辑框2
-    HWND examTotal;       // 倒计时标签
-    HWND countdown;       // 标签7
-    HWND female;          // 单选框1
-    HWND male;            // 单选框2
-    HWND startButton;     // 按钮1
+    // Runs 时钟1: a period in milliseconds, 0 stops it.
+    std::function<void(int)> runClock;
+
+    std::u16string text(HWND edit) const;
+    // An owner-drawn static is not bound to repaint when its text changes:
+    // the label is repainted here.
+    void setText(HWND label, std::u16string_view text);
+    bool hasFocus(HWND control) const { return GetFocus() == control; }
+    void focusWindow() { SetFocus(window); }
+    void focus(HWND edit) { SetFocus(edit); }
+    void setEnabled(HWND control, bool enabled) { EnableWindow(control, enabled ? TRUE : FALSE); }
+    bool isChecked(HWND radio) const;
+    void setChecked(HWND radio, bool checked);
+    void setTimerPeriod(int milliseconds) { runClock(milliseconds); }
+    void tell(std::u16string_view title, std::u16string_view text);
 };
 
 // The exam's view of the main window, on the native controls.
-class MainWindowControls : public ExamControls {
+class MainWindowControls final : public WindowExamControls<MainWindowHandles> {
 public:
-    // `setTimerPeriod` runs 时钟1: a period in milliseconds, 0 stops it.
-    MainWindowControls(MainWindowHandles handles, std::function<void(int)> setTimerPeriod)
-        : m_handles(handles), m_setTimerPeriod(std::move(setTimerPeriod)) {}
-
-    std::u16string settingText(Setting setting) const override;
-    void setCaption(Caption caption, std::u16string_view text) override;
-    void setControlEnabled(ExamControl control, bool enabled) override;
-    bool isChecked(ExamControl radio) const override;
-    void setChecked(ExamControl radio, bool checked) override;
-    void setTimerPeriod(int milliseconds) override;
-    void refuseTableCount() override;
-
-private:
-    HWND handle(ExamControl control) const;
-
-    MainWindowHandles m_handles;
-    std::function<void(int)> m_setTimerPeriod;
+    using WindowExamControls::WindowExamControls;
 };
 
 } // namespace kestrava

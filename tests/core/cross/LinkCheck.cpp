@@ -3,6 +3,9 @@
 #include "app/EventGate.h"
 #include "app/ShutdownList.h"
 #include "audio/ClipCatalogue.h"
+#include "audio/ClipPlayer.h"
+#include "audio/ClipPlayerThread.h"
+#include "audio/StaleClip.h"
 #include "audio/WaveImage.h"
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
@@ -12,9 +15,11 @@
 #include "exam/NumberConversions.h"
 #include "exam/TabCycle.h"
 
+#include <chrono>
 #include <cstdio>
 
 using namespace kestrava;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,7 +36,24 @@ public:
     std::u16string caption;
 };
 
+// A player thread that never sounds: what the program gives the shared
+// player, here without an output.
+class SilentThread final : public ClipPlayerThread, public PlayerWake {
+public:
+    ClipHandOver& handOver() override { return m_handOver; }
+    void join() override {}
+    bool runsHere() const override { return true; }
+    void wake() noexcept override {}
+
+private:
+    ClipHandOver m_handOver{longestClipSamples(), *this};
+};
+
 } // namespace
+
+ClipPlayerThread& kestrava::makeClipPlayerThread(ClipPlayerFailureHandler) {
+    return *new SilentThread;
+}
 
 int main() {
     ExamState state;
@@ -50,6 +72,11 @@ int main() {
         shutdownList().run();
     }
     releaseExamState(state);
+    playClip(ClipId::FiveSecondTone);
+    const ClipRequest request{};
+    if (livePlaybackCount() != 1 || !isStale(request, std::nullopt, {}, request.requested + 1s)) {
+        return 1;
+    }
     const bool canTakeFocus[]{true, false, true};
     std::printf("%d clips, %d, %zu\n", clips, realToInteger(1.5),
                 nextInTabCycle(canTakeFocus, 0, true).value_or(0));

@@ -9,7 +9,7 @@
 //   window CLASS       the creation of every window of the class CLASS
 // The first refused size is written to standard output.
 #include "app/AllocationRefusal.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <atomic>
 #include <cstdio>

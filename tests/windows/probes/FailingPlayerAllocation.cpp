@@ -3,7 +3,7 @@
 // works. The first refused size is written to standard output, so the test
 // knows which request the box must name. Everything else is the real program.
 #include "app/AllocationRefusal.h"
-#include "windows/app/Program.h"
+#include "app/Program.h"
 
 #include <atomic>
 #include <cstdio>

@@ -12,7 +12,7 @@
 #include "audio/ClipId.h"
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
-#include "windows/audio/ClipPlayerExit.h"
+#include "audio/ClipPlayerExit.h"
 
 #include <cstdio>
 #include <cstring>
@@ -55,7 +55,7 @@ int wmain() {
             std::printf("live %u\n", static_cast<unsigned>(livePlaybackCount()));
         } else if (std::sscanf(line, "exit %d", &code) == 1) {
             std::fflush(stdout);
-            exitProcessAfterClipPlayer(static_cast<UINT>(code));
+            exitProcessAfterClipPlayer(code);
         } else if (std::strncmp(line, "quit", 4) == 0) {
             std::fflush(stdout);
             return 0;

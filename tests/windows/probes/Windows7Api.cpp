@@ -3,7 +3,7 @@
 // the program takes its Windows 7 way on a system that has them. Each
 // function withheld is named on standard error, for the test to see that
 // the way it checks is the one taken. Everything else is the real program.
-#include "windows/app/Program.h"
+#include "app/Program.h"
 #include "windows/system/SystemFunctionWithheld.h"
 
 #include <cstdio>

@@ -12,7 +12,8 @@ int runProgram();
 // main window could not be made, a fatal error.
 void runEventLoop();
 
-// The orderly shut-down sequence, then the end of the process with the code.
+// Runs the shut-down sequence and ends the process with the code; -1 gives
+// the exit code with all bits set.
 [[noreturn]] void exitProgram(int exitCode);
 
 } // namespace kestrava

@@ -1,0 +1,342 @@
+// The clip player's shared half, without a sound output: the hand-over
+// between the callers and a player thread played by the test, the start
+// deadline of each clip, and what a player drops as stale.
+#include "audio/ClipHandOver.h"
+#include "audio/StaleClip.h"
+#include "audio/StartDeadline.h"
+#include "tests/support/ClipNames.h"
+
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+using kestrava::ClipHandOver;
+using kestrava::ClipId;
+using kestrava::ClipRequest;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Requests for memory made on this thread, counted by the replaced
+// operator new below.
+thread_local std::size_t heapRequests = 0;
+
+class CountingWake final : public kestrava::PlayerWake {
+public:
+    void wake() noexcept override { ++m_count; }
+    int count() const { return m_count.load(); }
+
+private:
+    std::atomic<int> m_count = 0;
+};
+
+constexpr kestrava::ClipFormat toneFormat{
+    .formatTag = 1, .channels = 2, .sampleRate = 44100, .bitsPerSample = 16};
+constexpr std::size_t spareRoom = 4096;
+
+std::vector<std::byte> samplesOf(std::size_t size, unsigned char fill) {
+    return std::vector<std::byte>(size, std::byte{fill});
+}
+
+// What a player does with a clip it has taken: plays it to the end, handing
+// its request and its buffer back.
+void playToEnd(ClipHandOver& handOver, ClipHandOver::Intake intake) {
+    std::vector<std::vector<std::byte>> playing;
+    for (ClipRequest& request : intake.requests) {
+        playing.push_back(std::move(request.samples));
+    }
+    handOver.taken(std::move(intake.requests), 0);
+    for (auto& samples : playing) {
+        handOver.ended(std::move(samples));
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t bytes) {
+    ++heapRequests;
+    if (void* memory = std::malloc(bytes == 0 ? 1 : bytes)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+class ClipHandOverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startDeadline_data();
+    void startDeadline();
+    void stale_data();
+    void stale();
+    void handOver_data();
+    void handOver();
+    void heapOfAPush_data();
+    void heapOfAPush();
+    void cut_data();
+    void cut();
+    void close_data();
+    void close();
+};
+
+void ClipHandOverTest::startDeadline_data() {
+    QTest::addColumn<ClipId>("clip");
+    QTest::addColumn<int>("deadlineMs");
+    for (const ClipId clip : kestrava::allClipIds) {
+        kestrava::newClipRow(clip) << (clip == ClipId::FiveSecondTone ? 300 : 2000);
+    }
+}
+
+void ClipHandOverTest::startDeadline() {
+    QFETCH(ClipId, clip);
+    QFETCH(int, deadlineMs);
+    QCOMPARE(kestrava::startDeadline(clip).count(), deadlineMs);
+}
+
+// A clip asked for at 0 with a 300 ms start deadline, 132 ms long when
+// heard.
+void ClipHandOverTest::stale_data() {
+    QTest::addColumn<int>("heardAtMs"); // -1: not heard
+    QTest::addColumn<int>("nowMs");
+    QTest::addColumn<int>("staleAfterMs");
+    QTest::addColumn<bool>("stale");
+    QTest::newRow("unheard, just asked for") << -1 << 0 << 300 << false;
+    QTest::newRow("unheard, at its deadline") << -1 << 300 << 300 << false;
+    QTest::newRow("unheard, past its deadline") << -1 << 301 << 300 << true;
+    QTest::newRow("unheard, after a long stall") << -1 << 8000 << 300 << true;
+    QTest::newRow("heard at once, playing") << 0 << 100 << 1132 << false;
+    QTest::newRow("heard late, past the start deadline") << 250 << 400 << 1382 << false;
+    QTest::newRow("heard, stalled within the limit") << 0 << 1132 << 1132 << false;
+    QTest::newRow("heard, stalled beyond the limit") << 0 << 1133 << 1132 << true;
+}
+
+void ClipHandOverTest::stale() {
+    QFETCH(int, heardAtMs);
+    QFETCH(int, nowMs);
+    QFETCH(int, staleAfterMs);
+    QFETCH(bool, stale);
+    const auto asked = Clock::now();
+    ClipRequest request;
+    request.requested = asked;
+    request.startDeadline = 300ms;
+    const auto heard =
+        heardAtMs < 0 ? std::nullopt : std::optional(asked + std::chrono::milliseconds(heardAtMs));
+    const auto length = std::chrono::milliseconds(132);
+    QCOMPARE((kestrava::staleAfter(request, heard, length) - asked).count(),
+             std::chrono::nanoseconds(std::chrono::milliseconds(staleAfterMs)).count());
+    QCOMPARE(kestrava::isStale(request, heard, length, asked + std::chrono::milliseconds(nowMs)),
+             stale);
+}
+
+// Pushes, some after the player has taken and ended earlier ones: what the
+// player takes, with which serials, and how many are live.
+void ClipHandOverTest::handOver_data() {
+    QTest::addColumn<int>("pushes");
+    QTest::addColumn<int>("playedFirst"); // pushed, taken and ended before
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<int>("firstSerial");
+    QTest::newRow("one clip") << 1 << 0 << 1 << 1;
+    QTest::newRow("up to the bound") << 16 << 0 << 16 << 1;
+    QTest::newRow("beyond the bound") << 20 << 0 << 16 << 1;
+    QTest::newRow("beyond the bound after clips have ended") << 20 << 5 << 16 << 6;
+}
+
+void ClipHandOverTest::handOver() {
+    QFETCH(int, pushes);
+    QFETCH(int, playedFirst);
+    QFETCH(int, taken);
+    QFETCH(int, firstSerial);
+    static_assert(ClipHandOver::liveBound == 16);
+    CountingWake wake;
+    ClipHandOver handOver(spareRoom, wake);
+    for (int i = 0; i < playedFirst; ++i) {
+        handOver.push(toneFormat, samplesOf(100, 0), 300ms);
+    }
+    playToEnd(handOver, handOver.take());
+    QCOMPARE(handOver.liveCount(), 0u);
+
+    const auto before = Clock::now();
+    for (int i = 0; i < pushes; ++i) {
+        const auto samples = samplesOf(10 + i, static_cast<unsigned char>(i));
+        handOver.push(toneFormat, samples, i % 2 == 0 ? 300ms : 2000ms);
+    }
+    QCOMPARE(handOver.liveCount(), std::size_t(taken));
+    // One wake for each clip handed over, none for one refused.
+    QCOMPARE(wake.count(), playedFirst + taken);
+
+    ClipHandOver::Intake intake = handOver.take();
+    QCOMPARE(intake.requests.size(), std::size_t(taken));
+    QVERIFY(!intake.closing);
+    int i = 0;
+    for (const ClipRequest& request : intake.requests) {
+        QCOMPARE(request.serial, std::uint64_t(firstSerial + i));
+        QCOMPARE(request.samples, samplesOf(10 + i, static_cast<unsigned char>(i)));
+        QCOMPARE(request.format.channels, toneFormat.channels);
+        QCOMPARE(request.format.sampleRate, toneFormat.sampleRate);
+        QCOMPARE(request.startDeadline.count(), i % 2 == 0 ? 300 : 2000);
+        QVERIFY(request.requested >= before);
+        ++i;
+    }
+    QVERIFY(handOver.take().requests.empty());
+    // Dropped unplayed, they are no longer live.
+    handOver.taken(std::move(intake.requests), std::size_t(taken));
+    QCOMPARE(handOver.liveCount(), 0u);
+}
+
+// What a caller's push asks of the heap, counted on the caller's thread.
+void ClipHandOverTest::heapOfAPush_data() {
+    QTest::addColumn<bool>("sparesMade");
+    QTest::addColumn<int>("sampleBytes");
+    QTest::addColumn<int>("inFlight"); // clips taken and still playing
+    QTest::addColumn<bool>("allocates");
+    QTest::newRow("before the spares are made") << false << 1000 << 0 << true;
+    QTest::newRow("spares made") << true << 1000 << 0 << false;
+    QTest::newRow("spares made, the longest clip") << true << int(spareRoom) << 0 << false;
+    QTest::newRow("spares made, one bound's worth of clips playing")
+        << true << 1000 << int(ClipHandOver::liveBound) - 1 << false;
+    QTest::newRow("samples beyond the spare room") << true << int(spareRoom) + 1 << 0 << true;
+}
+
+void ClipHandOverTest::heapOfAPush() {
+    QFETCH(bool, sparesMade);
+    QFETCH(int, sampleBytes);
+    QFETCH(int, inFlight);
+    QFETCH(bool, allocates);
+    CountingWake wake;
+    ClipHandOver handOver(spareRoom, wake);
+    if (sparesMade) {
+        handOver.makeSpares();
+    }
+    const auto samples = samplesOf(std::size_t(sampleBytes), 7);
+    // Clips taken and playing, their requests handed back, their buffers
+    // not yet.
+    for (int i = 0; i < inFlight; ++i) {
+        handOver.push(toneFormat, samples, 300ms);
+    }
+    ClipHandOver::Intake playing = handOver.take();
+    std::vector<std::vector<std::byte>> buffers;
+    for (ClipRequest& request : playing.requests) {
+        buffers.push_back(std::move(request.samples));
+    }
+    handOver.taken(std::move(playing.requests), 0);
+
+    const std::size_t before = heapRequests;
+    handOver.push(toneFormat, samples, 300ms);
+    const std::size_t requests = heapRequests - before;
+    QCOMPARE(requests > 0, allocates);
+    QCOMPARE(handOver.liveCount(), std::size_t(inFlight) + 1);
+    QCOMPARE(handOver.take().requests.front().samples, samples);
+}
+
+// A cut waits for the player to answer, at most cutWaitLimit, and not at
+// all when nothing is live or the player has stopped.
+void ClipHandOverTest::cut_data() {
+    QTest::addColumn<int>("live");
+    QTest::addColumn<QString>("player");
+    QTest::addColumn<bool>("waitsForTheLimit");
+    QTest::newRow("nothing live") << 0 << QStringLiteral("silent") << false;
+    QTest::newRow("player answers") << 2 << QStringLiteral("answers") << false;
+    QTest::newRow("player held") << 2 << QStringLiteral("silent") << true;
+    QTest::newRow("player stopped") << 2 << QStringLiteral("stopped") << false;
+}
+
+void ClipHandOverTest::cut() {
+    QFETCH(int, live);
+    QFETCH(QString, player);
+    QFETCH(bool, waitsForTheLimit);
+    CountingWake wake;
+    ClipHandOver handOver(spareRoom, wake);
+    for (int i = 0; i < live; ++i) {
+        handOver.push(toneFormat, samplesOf(10, 1), 2000ms);
+    }
+    if (player == QLatin1String("stopped")) {
+        handOver.closed();
+    }
+    // The serial up to which the player was asked to cut.
+    std::atomic<std::uint64_t> answered = 0;
+    std::jthread answering;
+    if (player == QLatin1String("answers")) {
+        answering = std::jthread([&](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const std::uint64_t cutUpTo = handOver.take().cutUpTo;
+                if (cutUpTo > 0) {
+                    answered = cutUpTo;
+                    handOver.cutDone(cutUpTo);
+                    return;
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+    }
+    const int wakesBefore = wake.count();
+    const auto start = Clock::now();
+    handOver.cutAll();
+    const auto waited = Clock::now() - start;
+    if (waitsForTheLimit) {
+        QVERIFY(waited >= ClipHandOver::cutWaitLimit);
+        // Late as it is, what that player starts is cut.
+        QVERIFY(handOver.isCut(std::uint64_t(live)));
+        QVERIFY(!handOver.isCut(std::uint64_t(live) + 1));
+    }
+    QVERIFY2(waited < 10s, "a cut waits without a bound");
+    if (player == QLatin1String("answers")) {
+        QCOMPARE(answered.load(), std::uint64_t(live));
+    }
+    QCOMPARE(wake.count() - wakesBefore, live > 0 && player != QLatin1String("stopped") ? 1 : 0);
+}
+
+// Closing: the player is asked to end, callers are refused from then on, and
+// the end waits for the player at most its limit.
+void ClipHandOverTest::close_data() {
+    QTest::addColumn<bool>("playerEnds");
+    QTest::newRow("player ends") << true;
+    QTest::newRow("player held") << false;
+}
+
+void ClipHandOverTest::close() {
+    QFETCH(bool, playerEnds);
+    CountingWake wake;
+    ClipHandOver handOver(spareRoom, wake);
+    handOver.push(toneFormat, samplesOf(10, 1), 2000ms);
+    handOver.close();
+    QCOMPARE(wake.count(), 2);
+    handOver.push(toneFormat, samplesOf(10, 1), 2000ms);
+    QCOMPARE(wake.count(), 2);
+    QCOMPARE(handOver.liveCount(), 1u);
+    QVERIFY(handOver.isCut(1));
+
+    std::atomic<bool> sawClosing = false;
+    std::jthread player;
+    if (playerEnds) {
+        player = std::jthread([&] {
+            std::this_thread::sleep_for(50ms);
+            sawClosing = handOver.take().closing;
+            handOver.closed();
+        });
+    }
+    const auto start = Clock::now();
+    QCOMPARE(handOver.waitUntilClosed(300ms), playerEnds);
+    const auto waited = Clock::now() - start;
+    QVERIFY(playerEnds ? waited < 10s : waited >= 300ms);
+    if (playerEnds) {
+        QVERIFY(sawClosing);
+        // What the player had not ended is dropped with it.
+        QCOMPARE(handOver.liveCount(), 0u);
+    }
+}
+
+QTEST_APPLESS_MAIN(ClipHandOverTest)
+#include "tst_clip_hand_over.moc"
