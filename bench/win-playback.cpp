@@ -11,6 +11,7 @@
 #include "bench/HeardClip.h"
 #include "bench/ProbePlayback.h"
 #include "bench/Spread.h"
+#include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
@@ -31,8 +32,7 @@ using bench::printRow;
 using bench::Spread;
 using bench::spreadOf;
 using kestrava::ClipId;
-using kestrava::test::PlayerProbe;
-using kestrava::test::PulseServer;
+using namespace kestrava::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -205,17 +205,6 @@ int tickToFirstSample(PulseServer& server, int count) {
     return 0;
 }
 
-// pactl's standard output, or nothing when it failed.
-std::optional<QByteArray> pactl(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput().trimmed();
-}
-
 // The first clip after the default device changed, back to the recorded
 // sink from a second one: request to first sample.
 int newDefault(PulseServer& server) {
@@ -257,7 +246,7 @@ int newDefault(PulseServer& server) {
         probe.play(ClipId::EndFemale);
         std::this_thread::sleep_for(300ms);
         const auto removed = PlayerProbe::Clock::now();
-        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(module->trimmed())});
         while (probe.live() > 0 && PlayerProbe::Clock::now() - removed < 10s) {
             std::this_thread::sleep_for(5ms);
         }
@@ -279,7 +268,7 @@ int newDefault(PulseServer& server) {
                  bench::formatted(" ms (%zu of 5 heard)", nextOnsets.size()),
              "median <= 25 ms", okOrMissed(nextOnsets.size() == 5 && next.median <= 25));
     if (module) {
-        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(module->trimmed())});
     }
     return probe.quit() == 0 ? 0 : 1;
 }
