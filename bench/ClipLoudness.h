@@ -1,8 +1,8 @@
 #pragma once
 
-// Where a clip is loud in its own image, for benchmarks that find the clip
-// in a recording: a sample counts as loud above 1 % of full scale, the same
-// level the recording is searched with.
+// Where a clip is loud, in its own image and in a recording, for benchmarks
+// that find the clip in a recording: a sample counts as loud above 1 % of
+// full scale in both.
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
 
@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace clip_loudness {
@@ -36,6 +38,21 @@ inline Loudness of(kestrava::ClipId clip) {
         }
     }
     return {1000.0 * double(first) / rate, 1000.0 * double(last - first) / rate};
+}
+
+// First and last loud frame of interleaved stereo.
+inline std::optional<std::pair<std::size_t, std::size_t>>
+loudSpan(const std::vector<std::int16_t>& s) {
+    std::optional<std::pair<std::size_t, std::size_t>> span;
+    for (std::size_t frame = 0; frame * 2 + 1 < s.size(); ++frame) {
+        if (std::max(std::abs(int(s[frame * 2])), std::abs(int(s[frame * 2 + 1]))) > loudLevel) {
+            if (!span) {
+                span = {frame, frame};
+            }
+            span->second = frame;
+        }
+    }
+    return span;
 }
 
 } // namespace clip_loudness

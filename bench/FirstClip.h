@@ -7,6 +7,7 @@
 // share; the parent finds the clip in its recording.
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
+#include "bench/ClipLoudness.h"
 #include "tests/support/SoundServer.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace first_clip {
 
@@ -58,6 +60,35 @@ inline std::optional<Clock::time_point> startChild(QProcess& child, kestrava::Cl
         }
     }
     return Clock::time_point(Clock::duration(child.readLine().trimmed().toLongLong()));
+}
+
+// The tone as the first clip of `runs` new programs, each asked for a
+// second after its start-up, as a user clicks 开始考试: from the request to
+// the arrival of its first loud frame at the recorder, less `leadMs`, where
+// the tone's first loud sample lies in its image. A tone not heard adds
+// nothing.
+inline std::vector<double> onsets(kestrava::test::SoundServer& server, int runs, double leadMs) {
+    using namespace std::chrono_literals;
+    std::vector<double> onsets;
+    for (int i = 0; i < runs; ++i) {
+        server.catchUp(50ms);
+        const std::size_t mark = server.frameCount();
+        QProcess child;
+        const auto asked = startChild(child, kestrava::ClipId::FiveSecondTone, 1000);
+        child.waitForFinished(10'000);
+        server.catchUp(100ms);
+        const auto heard = server.samples(mark, server.frameCount());
+        for (std::size_t frame = 0; asked && frame * 2 < heard.size(); ++frame) {
+            if (std::abs(heard[frame * 2]) > clip_loudness::loudLevel) {
+                onsets.push_back(std::chrono::duration<double, std::milli>(
+                                     server.arrivalOfFrame(mark + frame) - *asked)
+                                     .count() -
+                                 leadMs);
+                break;
+            }
+        }
+    }
+    return onsets;
 }
 
 } // namespace first_clip

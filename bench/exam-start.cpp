@@ -4,6 +4,8 @@
 // edit boxes stay disabled after a start), presses 按钮1 and times the press
 // up to the handler's return. The clips go to a play function that does
 // nothing, so only the window's own work is timed.
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
 #include "exam/ExamStart.h"
 #include "exam/ExamState.h"
 #include "linux/ui/MainWindow.h"
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,14 +79,14 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    std::sort(pressMs.begin(), pressMs.end());
+    const bench::Spread press = bench::spreadOf(pressMs);
     std::printf("开始考试 with a %lld-character seconds text and %d tables: median %.2f ms, max "
                 "%.2f ms over %d fresh windows (target < %.0f ms)\n",
-                static_cast<long long>(seconds.size()), kestrava::maxTableCount,
-                pressMs[pressMs.size() / 2], pressMs.back(), runs, limitMs);
-    std::printf("@bench\t开始考试, 50,000-character seconds, %d tables\tmedian %.2f / max %.2f ms"
-                "\t< %.0f ms of window time\t%s\n",
-                kestrava::maxTableCount, pressMs[pressMs.size() / 2], pressMs.back(), limitMs,
-                pressMs.back() < limitMs ? "PASS" : "FAIL");
+                static_cast<long long>(seconds.size()), kestrava::maxTableCount, press.median,
+                press.max, runs, limitMs);
+    bench::printRow(
+        bench::formatted("开始考试, 50,000-character seconds, %d tables", kestrava::maxTableCount),
+        bench::medianMax(press, 2) + " ms", bench::formatted("< %.0f ms of window time", limitMs),
+        bench::passOrFail(press.max < limitMs));
     return 0;
 }

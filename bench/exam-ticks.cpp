@@ -7,6 +7,8 @@
 //
 //   exam-ticks [TABLES]     (TABLES replaces the 10 of 编辑框2, for short runs)
 #include "audio/ClipPlayer.h"
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
 #include "exam/ExamState.h"
 #include "linux/ui/MainWindow.h"
 
@@ -41,11 +43,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-double at(const std::vector<double>& sorted, double q) {
-    return sorted[static_cast<std::size_t>(
-        std::lround(q * static_cast<double>(sorted.size() - 1)))];
-}
 
 } // namespace
 
@@ -110,13 +107,12 @@ int main(int argc, char* argv[]) {
     const auto minute = static_cast<std::ptrdiff_t>(std::min<std::size_t>(60, lateness.size() / 2));
     const double drift = *std::min_element(lateness.end() - minute, lateness.end()) -
                          *std::min_element(lateness.begin(), lateness.begin() + minute);
-    std::vector<double> sorted = lateness;
-    std::sort(sorted.begin(), sorted.end());
+    const bench::Spread late = bench::spreadOf(lateness);
     const double end = lateness.back();
 
     std::printf("%zu ticks; lateness against press + k s:\n", lateness.size());
-    std::printf("  min %7.3f ms  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", sorted.front(),
-                at(sorted, 0.5), at(sorted, 0.99), sorted.back());
+    std::printf("  min %7.3f ms  median %7.3f ms  p99 %7.3f ms  max %7.3f ms\n", late.min,
+                late.median, late.p99, late.max);
     std::printf("  last tick (exam end) %7.3f ms; drift, least late tick of the last minute vs the "
                 "first %+7.3f ms\n",
                 end, drift);
@@ -131,10 +127,11 @@ int main(int argc, char* argv[]) {
                 counts[static_cast<std::size_t>(longest)]);
     std::printf("  target: max <= 20 ms, drift within +-2 ms\n");
 
-    const bool pass = sorted.back() <= 20 && std::abs(drift) <= 2;
-    std::printf("@bench\ttick lateness over a %zu-s exam\tmedian %.2f / p99 %.2f / max %.2f ms; "
-                "end %.2f ms, drift %+.2f ms\tmax <= 20 ms, |drift| <= 2 ms\t%s\n",
-                lateness.size(), at(sorted, 0.5), at(sorted, 0.99), sorted.back(), end, drift,
-                pass ? "PASS" : "FAIL");
+    bench::printRow(bench::formatted("tick lateness over a %zu-s exam", lateness.size()),
+                    bench::formatted("median %.2f / p99 %.2f / max %.2f ms; end %.2f ms, drift "
+                                     "%+.2f ms",
+                                     late.median, late.p99, late.max, end, drift),
+                    "max <= 20 ms, |drift| <= 2 ms",
+                    bench::passOrFail(late.max <= 20 && std::abs(drift) <= 2));
     return 0;
 }

@@ -6,9 +6,10 @@
 #include "FirstClip.h"
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
 #include "tests/support/PipeWireServer.h"
 
-#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -33,16 +34,6 @@ constexpr int loadedPlays = 100;
 constexpr int loudLevel = 328;
 constexpr int silentLevel = 64;
 constexpr std::size_t shortestGap = PipeWireServer::rate / 1000;
-
-struct Spread {
-    double median;
-    double max;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
 
 // The left channel of interleaved stereo samples.
 std::vector<int> leftOf(const std::vector<std::int16_t>& frames) {
@@ -161,20 +152,7 @@ int main() {
         }
     }
 
-    // A new program's first clip, a second after its start-up.
-    std::vector<double> firstMs;
-    for (int i = 0; i < 8; ++i) {
-        server.catchUp(50ms);
-        const std::size_t mark = server.frameCount();
-        QProcess child;
-        const auto asked = first_clip::startChild(child, ClipId::FiveSecondTone, 1000);
-        child.waitForFinished(10'000);
-        server.catchUp(100ms);
-        const auto loud = firstLoud(leftOf(server.samples(mark, server.frameCount())));
-        if (asked && loud) {
-            firstMs.push_back(Ms(server.arrivalOfFrame(mark + *loud) - *asked).count() - leadMs);
-        }
-    }
+    const std::vector<double> firstMs = first_clip::onsets(server, 8, leadMs);
 
     // Both cores busy for the whole run, at the player's own priority.
     std::atomic<bool> loaded{true};
@@ -216,10 +194,10 @@ int main() {
         std::fprintf(stderr, "playback-pipewire: no first clip of a new program was heard\n");
         return 1;
     }
-    const Spread onset = spreadOf(onsetMs);
-    const Spread sinkOnset = spreadOf(sinkOnsetMs);
-    const Spread first = spreadOf(firstMs);
-    const Spread recorderDelay = spreadOf(recorderDelayMs);
+    const bench::Spread onset = bench::spreadOf(onsetMs);
+    const bench::Spread sinkOnset = bench::spreadOf(sinkOnsetMs);
+    const bench::Spread first = bench::spreadOf(firstMs);
+    const bench::Spread recorderDelay = bench::spreadOf(recorderDelayMs);
     const double longestMs = 1000.0 * double(longestGap) / PipeWireServer::rate;
     std::printf("onset on pipewire-pulse (first sample at recorder): median %8.3f ms  max %8.3f "
                 "ms  (n=%d, target median <= 15 ms, max <= 40 ms)\n",
@@ -236,22 +214,21 @@ int main() {
     std::printf("tones under load on both cores: %d of %d heard, %d with gaps, %zu gaps of 1 ms "
                 "or more, longest %.1f ms (target: none)\n",
                 heardPlays, loadedPlays, playsWithGaps, gapCount, longestMs);
-    std::printf("@bench\tonset at pipewire-pulse's sink\tmedian %.3f / max %.3f ms, %zu of %d "
-                "heard\tmedian <= 15, max <= 40 ms, all heard\t%s\n",
-                sinkOnset.median, sinkOnset.max, onsetMs.size(), onsetPlays,
-                sinkOnset.median <= 15 && sinkOnset.max <= 40 &&
-                        onsetMs.size() == std::size_t(onsetPlays)
-                    ? "PASS"
-                    : "FAIL");
-    std::printf("@bench\tonset at pipewire-pulse, at the recorder\tmedian %.3f / max %.3f ms\t"
-                "(the sink's figure and the recorder's delay)\tinfo\n",
-                onset.median, onset.max);
-    std::printf("@bench\tonset of a new program's first clip on PipeWire\tmedian %.3f / max %.3f "
-                "ms\tmax <= 60 ms\t%s\n",
-                first.median, first.max, first.max <= 60 ? "PASS" : "FAIL");
-    std::printf("@bench\tgaps in %d tones on PipeWire, both cores busy\t%zu gaps in %d clips, "
-                "longest %.1f ms (%d heard)\tnone, all heard\t%s\n",
-                loadedPlays, gapCount, playsWithGaps, longestMs, heardPlays,
-                gapCount == 0 && heardPlays == loadedPlays ? "PASS" : "FAIL");
+    bench::printRow("onset at pipewire-pulse's sink",
+                    bench::medianMax(sinkOnset, 3) +
+                        bench::formatted(" ms, %zu of %d heard", onsetMs.size(), onsetPlays),
+                    "median <= 15, max <= 40 ms, all heard",
+                    bench::passOrFail(sinkOnset.median <= 15 && sinkOnset.max <= 40 &&
+                                      onsetMs.size() == std::size_t(onsetPlays)));
+    bench::printRow("onset at pipewire-pulse, at the recorder", bench::medianMax(onset, 3) + " ms",
+                    "(the sink's figure and the recorder's delay)", "info");
+    bench::printRow("onset of a new program's first clip on PipeWire",
+                    bench::medianMax(first, 3) + " ms", "max <= 60 ms",
+                    bench::passOrFail(first.max <= 60));
+    bench::printRow(bench::formatted("gaps in %d tones on PipeWire, both cores busy", loadedPlays),
+                    bench::formatted("%zu gaps in %d clips, longest %.1f ms (%d heard)", gapCount,
+                                     playsWithGaps, longestMs, heardPlays),
+                    "none, all heard",
+                    bench::passOrFail(gapCount == 0 && heardPlays == loadedPlays));
     return 0;
 }

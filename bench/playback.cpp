@@ -8,6 +8,8 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
 #include "audio/WaveImage.h"
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
 #include "tests/support/PulseServer.h"
 
 #include <QProcess>
@@ -35,14 +37,11 @@ constexpr int stopRounds = 60;
 constexpr int freshConnections = 8;
 constexpr int loudLevel = 328;
 
-struct Spread {
-    double median;
-    double max;
-};
+using bench::Spread;
 
 Spread report(const char* what, std::vector<double> values, const char* target) {
+    const Spread spread = bench::spreadOf(values);
     std::sort(values.begin(), values.end());
-    const Spread spread{values[values.size() / 2], values.back()};
     std::printf("%s: slowest", what);
     for (std::size_t i = values.size() > 5 ? values.size() - 5 : 0; i < values.size(); ++i) {
         std::printf(" %.3f", values[i]);
@@ -53,10 +52,8 @@ Spread report(const char* what, std::vector<double> values, const char* target) 
     return spread;
 }
 
-// One row for bench/report.sh: what, figure, target, verdict.
 void row(const char* what, const Spread& spread, const char* target, bool pass) {
-    std::printf("@bench\t%s\tmedian %.3f / max %.3f ms\t%s\t%s\n", what, spread.median, spread.max,
-                target, pass ? "PASS" : "FAIL");
+    bench::printRow(what, bench::medianMax(spread, 3) + " ms", target, bench::passOrFail(pass));
 }
 
 long statusKb(const char* field) {
@@ -76,21 +73,8 @@ void waitUntilIdle() {
     }
 }
 
-// Milliseconds into the tone's image of its first loud sample, so that the
+// Milliseconds into a clip's image of its first loud sample, so that an
 // onset counts from the clip's first sample rather than its first loud one.
-double toneLead() {
-    const auto image = kestrava::clipImage(ClipId::FiveSecondTone);
-    for (std::size_t at = 44; at + 1 < image.size(); at += 4) {
-        const auto sample = static_cast<std::int16_t>(std::to_integer<int>(image[at]) |
-                                                      std::to_integer<int>(image[at + 1]) << 8);
-        if (std::abs(sample) > loudLevel) {
-            return 1000.0 * static_cast<double>((at - 44) / 4) / 44100;
-        }
-    }
-    return 0;
-}
-
-// Milliseconds into a clip's image of its first loud sample.
 double clipLead(ClipId clip) {
     const auto wave = kestrava::parseWaveImage(kestrava::clipImage(clip));
     const auto& samples = wave->samples;
@@ -116,27 +100,6 @@ std::optional<double> toneOnset(const PulseServer& server, std::size_t mark,
         }
     }
     return std::nullopt;
-}
-
-// The first clip of a new program, asked for a second after its start-up,
-// as a user clicks 开始考试; what the background connection saves it.
-std::vector<double> firstClipOnsets(PulseServer& server, int runs) {
-    std::vector<double> onsets;
-    const double lead = clipLead(ClipId::FiveSecondTone);
-    for (int i = 0; i < runs; ++i) {
-        server.catchUp(50ms);
-        const std::size_t mark = server.frameCount();
-        QProcess child;
-        const auto asked = first_clip::startChild(child, ClipId::FiveSecondTone, 1000);
-        child.waitForFinished(10'000);
-        server.catchUp(100ms);
-        if (asked) {
-            if (const auto onset = toneOnset(server, mark, *asked, lead)) {
-                onsets.push_back(*onset);
-            }
-        }
-    }
-    return onsets;
 }
 
 // The server held (SIGSTOP) for `heldMs` from the request of one clip: the
@@ -188,7 +151,7 @@ int main() {
 
     std::vector<double> callMs;
     std::vector<double> onsetMs;
-    const double lead = toneLead();
+    const double lead = clipLead(ClipId::FiveSecondTone);
     for (int i = 0; i < plays; ++i) {
         const std::size_t mark = server.frameCount();
         const auto called = PulseServer::Clock::now();
@@ -234,7 +197,8 @@ int main() {
     }
     const Spread fresh = report("onset on a new connection", freshMs, "max <= 100 ms");
 
-    const auto firstMs = firstClipOnsets(server, 8);
+    // What the background connection saves a new program's first clip.
+    const auto firstMs = first_clip::onsets(server, 8, lead);
     if (firstMs.empty()) {
         std::fprintf(stderr, "playback: no first clip of a new program was heard\n");
         return 1;
@@ -319,12 +283,11 @@ int main() {
     row("onset on a new connection", fresh, "max <= 100 ms", fresh.max <= 100);
     row("onset of a new program's first clip, 1 s after start-up", first, "max <= 25 ms",
         first.max <= 25);
-    std::printf("@bench\tserver held 0-2500 ms: announcement heard up to 2 s, tone up to "
-                "300 ms\t%d of %d cases as the rule says\tall\t%s\n",
-                asTheRuleSays, rows, asTheRuleSays == rows ? "PASS" : "FAIL");
+    bench::printRow("server held 0-2500 ms: announcement heard up to 2 s, tone up to 300 ms",
+                    bench::formatted("%d of %d cases as the rule says", asTheRuleSays, rows), "all",
+                    bench::passOrFail(asTheRuleSays == rows));
     row("stopAllClips, three live clips", stop, "max <= 10 ms", stop.max <= 10);
-    std::printf("@bench\tRSS left by 200 overlapping plays\t%s kB (bursts 1/2/3)\t"
-                "<= 1024 kB after bursts 2, 3\t%s\n",
-                leftPerBurst.c_str(), worstLeftKb <= 1024 ? "PASS" : "FAIL");
+    bench::printRow("RSS left by 200 overlapping plays", leftPerBurst + " kB (bursts 1/2/3)",
+                    "<= 1024 kB after bursts 2, 3", bench::passOrFail(worstLeftKb <= 1024));
     return 0;
 }

@@ -8,7 +8,9 @@
 //
 // Needs a display (bench/startup.sh provides one). The probe library is
 // preloaded into each run, timestamps the first paint and ends the run.
-#include <algorithm>
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -67,12 +69,6 @@ bool runOnce(const std::string& probe, const std::string& program, Run& result) 
     return true;
 }
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 struct Series {
     const char* program;
     std::vector<double> times;
@@ -90,7 +86,10 @@ struct Series {
         sizes.push_back(run.peakRssMb);
         return true;
     }
-    Run medians() const { return {median(times), median(cpu), median(sizes)}; }
+    Run medians() const {
+        return {bench::spreadOf(times).median, bench::spreadOf(cpu).median,
+                bench::spreadOf(sizes).median};
+    }
 };
 
 } // namespace
@@ -120,11 +119,13 @@ int main(int argc, char* argv[]) {
     std::printf(
         "kestrava / minimal    %8.2f x     %8.2f x   %+7.1f MB   (target <= 1.10 x, <= +6 MB)\n",
         ratio, cpuRatio, extraMb);
-    std::printf("@bench\tstart-up to first paint\t%.1f vs %.1f ms = %.2f x (CPU %.2f x)\t"
-                "<= 1.10 x, CPU <= 1.10 x\t%s\n",
-                program.firstPaintMs, baseline.firstPaintMs, ratio, cpuRatio,
-                ratio <= 1.10 && cpuRatio <= 1.10 ? "PASS" : "FAIL");
-    std::printf("@bench\tpeak RSS at first paint\t%.1f vs %.1f MB = %+.1f MB\t<= +6 MB\t%s\n",
-                program.peakRssMb, baseline.peakRssMb, extraMb, extraMb <= 6 ? "PASS" : "FAIL");
+    bench::printRow("start-up to first paint",
+                    bench::formatted("%.1f vs %.1f ms = %.2f x (CPU %.2f x)", program.firstPaintMs,
+                                     baseline.firstPaintMs, ratio, cpuRatio),
+                    "<= 1.10 x, CPU <= 1.10 x", bench::passOrFail(ratio <= 1.10 && cpuRatio <= 1.10));
+    bench::printRow("peak RSS at first paint",
+                    bench::formatted("%.1f vs %.1f MB = %+.1f MB", program.peakRssMb,
+                                     baseline.peakRssMb, extraMb),
+                    "<= +6 MB", bench::passOrFail(extraMb <= 6));
     return 0;
 }

@@ -1,5 +1,7 @@
 // Times one onTick over the largest plan the start button allows, walking the
 // whole list without a match, and one computePlan at that limit.
+#include "bench/BenchRow.h"
+#include "bench/Spread.h"
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamControls.h"
@@ -8,7 +10,6 @@
 #include "exam/ExamState.h"
 #include "exam/NumberConversions.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -42,21 +43,6 @@ public:
 
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-    double min;
-    double median;
-    double p99;
-    double max;
-};
-
-Figures summarise(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&](double q) {
-        return samples[static_cast<std::size_t>(q * (samples.size() - 1))];
-    };
-    return {samples.front(), at(0.5), at(0.99), samples.back()};
-}
-
 template <typename Work> std::vector<double> timeRuns(int runs, Work work) {
     std::vector<double> microseconds;
     microseconds.reserve(runs);
@@ -80,13 +66,13 @@ int main() {
                      }};
 
     constexpr int plans = 50;
-    const Figures plan = summarise(timeRuns(plans, [&] { computePlan(exam); }));
+    const bench::Spread plan = bench::spreadOf(timeRuns(plans, [&] { computePlan(exam); }));
 
     // 60 s x 100000 tables: the count 5999999 lies 59 s above the last mark but
     // one and below the last, so every element is tested and none matches.
     constexpr std::int32_t worstCount = 60 * maxTableCount;
     constexpr int ticks = 5000;
-    const Figures tick = summarise(timeRuns(ticks, [&] {
+    const bench::Spread tick = bench::spreadOf(timeRuns(ticks, [&] {
         state.remainingSeconds = worstCount;
         onTick(exam);
     }));
@@ -100,8 +86,9 @@ int main() {
     std::printf("target for one tick: <= 1000 us; clips requested: %d (expected 0)\n", clips);
     // Judged on the 99th percentile: a single sample may include the thread
     // being preempted, which is not the tick's own cost.
-    std::printf("@bench\tone tick at the table limit\tmedian %.1f / p99 %.1f / max %.1f us\t"
-                "p99 <= 1000 us\t%s\n",
-                tick.median, tick.p99, tick.max, tick.p99 <= 1000 && clips == 0 ? "PASS" : "FAIL");
+    bench::printRow(
+        "one tick at the table limit",
+        bench::formatted("median %.1f / p99 %.1f / max %.1f us", tick.median, tick.p99, tick.max),
+        "p99 <= 1000 us", bench::passOrFail(tick.p99 <= 1000 && clips == 0));
     return clips == 0 ? 0 : 1;
 }

@@ -9,7 +9,10 @@
 //                             start, when its default sink changes or goes
 //                             away, and when it restarts
 #include "audio/ClipId.h"
-#include "bench/HeardClips.h"
+#include "bench/BenchRow.h"
+#include "bench/ClipLoudness.h"
+#include "bench/ProbePlayback.h"
+#include "bench/Spread.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 
@@ -18,6 +21,7 @@
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,51 +43,21 @@ constexpr Api apis[] = {
     {"XAudio2", "probes/xaudio2-probe.exe"},
 };
 
-QString spread(const heard::Spread& s, int decimals) {
-    return QStringLiteral("%1 / %2").arg(s.median, 0, 'f', decimals).arg(s.max, 0, 'f', decimals);
+std::string spread(const std::vector<double>& samples, int decimals) {
+    const bench::Spread s = bench::spreadOf(samples);
+    return bench::formatted("%.*f / %.*f", decimals, s.median, decimals, s.max);
 }
 
-// The caller's cost of 200 starts, then `plays` clips heard one at a time:
-// request to first sample, and the clip's loud span as heard minus its own
-// (a gap inside stretches it).
 bool measure(PulseServer& server, const Api& api, int plays) {
     PlayerProbe probe{QString::fromLatin1(api.probe)};
     if (!probe.start(server.address())) {
         std::printf("%-8s did not start\n", api.name);
         return false;
     }
-    std::vector<double> costs;
-    for (int i = 0; i < 200; ++i) {
-        probe.play(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
-        costs.push_back(probe.lastPlayMicroseconds() / 1000.0);
-        std::this_thread::sleep_for(40ms);
-    }
-    probe.waitUntilIdle(10s);
-
-    std::vector<double> onsets;
-    std::vector<double> stretches;
-    for (int i = 0; i < plays; ++i) {
-        const ClipId clip = i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::StartFemale;
-        server.catchUp(20ms);
-        const std::size_t mark = server.frameCount();
-        probe.play(clip);
-        const auto asked = probe.sent();
-        probe.waitUntilIdle();
-        server.catchUp(100ms);
-        const auto span = heard::loudSpan(server.samples(mark, server.frameCount()));
-        if (!span) {
-            continue;
-        }
-        onsets.push_back(std::chrono::duration<double, std::milli>(
-                             server.timeOfFrame(mark + span->first) - asked)
-                             .count());
-        stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
-                            clip_loudness::of(clip).loudMs);
-    }
+    const auto figures = probe_playback::measure(server, probe, plays);
     std::printf("%-8s | %-15s | %-15s | %-15s | %d of %d\n", api.name,
-                qPrintable(spread(heard::spreadOf(onsets), 1)),
-                qPrintable(spread(heard::spreadOf(stretches), 1)),
-                qPrintable(spread(heard::spreadOf(costs), 3)), int(onsets.size()), plays);
+                spread(figures.onsets, 1).c_str(), spread(figures.stretches, 1).c_str(),
+                spread(figures.costs, 3).c_str(), int(figures.onsets.size()), plays);
     std::fflush(stdout);
     return probe.quit() == 0;
 }
@@ -135,7 +109,8 @@ QByteArray playAndLocate(PulseServer& server, PlayerProbe& probe, ClipId clip) {
     }
     probe.waitUntilIdle();
     server.catchUp(300ms);
-    const bool heard = heard::loudSpan(server.samples(mark, server.frameCount())).has_value();
+    const bool heard =
+        clip_loudness::loudSpan(server.samples(mark, server.frameCount())).has_value();
     return "streams on " + sinks +
            (heard ? ", heard on kestrava_null" : ", not heard on kestrava_null");
 }

@@ -10,8 +10,10 @@
 //   CPU of kestrava.exe (and of the wineserver) during that exam, and of
 //     kestrava.exe during a one-minute exam of 60 s x 1 started after it
 #include "audio/ClipId.h"
+#include "bench/BenchRow.h"
 #include "bench/ClipLoudness.h"
 #include "bench/HeardClip.h"
+#include "bench/Spread.h"
 #include "bench/XKeys.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/WindowsBuild.h"
@@ -27,6 +29,10 @@
 #include <unistd.h>
 #include <vector>
 
+using bench::okOrMissed;
+using bench::printRow;
+using bench::Spread;
+using bench::spreadOf;
 using kestrava::ClipId;
 using kestrava::test::PulseServer;
 using Clock = std::chrono::steady_clock;
@@ -41,31 +47,6 @@ constexpr int secondsPerTable = 6;
 constexpr int tables = 5;
 constexpr int examSeconds = secondsPerTable * tables;
 constexpr auto idleTime = 10s;
-
-struct Spread {
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    if (values.empty()) {
-        return {};
-    }
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
-
-void row(const char* what, const QString& figure, const char* target, bool met) {
-    std::printf("@bench\t%s\t%s\t%s\t%s\n", what, qPrintable(figure), target,
-                met ? "ok" : "MISSED");
-    std::fflush(stdout);
-}
-
-// A figure shown for what it explains, with no target of its own.
-void shown(const char* what, const QString& figure) {
-    std::printf("@bench\t%s\t%s\t-\t-\n", what, qPrintable(figure));
-    std::fflush(stdout);
-}
 
 struct Heard {
     Clock::time_point onset; // when its first loud frame passed the sink
@@ -362,55 +343,42 @@ int main(int argc, char** argv) {
     }();
 
     const Spread press = spreadOf(pressDelays);
-    row("Windows/Wine: key press to first sample (real program)",
-        QStringLiteral("median %1 / max %2 ms (%3 presses)")
-            .arg(press.median, 0, 'f', 1)
-            .arg(press.max, 0, 'f', 1)
-            .arg(pressDelays.size()),
-        "median <= 25 ms", !pressDelays.empty() && press.median <= 25);
+    printRow("Windows/Wine: key press to first sample (real program)",
+             bench::medianMax(press, 1) + bench::formatted(" ms (%zu presses)", press.count),
+             "median <= 25 ms", okOrMissed(press.count > 0 && press.median <= 25));
     // Judged by the bound from above; the figure against the heard start
     // leaves out the clip's own way to the sink, which the start shares.
     const Spread tick = spreadOf(tickDelays);
     const Spread sinceStart = spreadOf(againstStart);
-    row("Windows/Wine: tick to first sample, from press + k s (real program)",
-        QStringLiteral("median %1 / max %2 ms (%3 ticks); from heard start + k s: "
-                       "median %4 / max %5 ms")
-            .arg(tick.median, 0, 'f', 1)
-            .arg(tick.max, 0, 'f', 1)
-            .arg(tickDelays.size())
-            .arg(sinceStart.median, 0, 'f', 1)
-            .arg(sinceStart.max, 0, 'f', 1),
-        "median <= 10, max <= 25 ms", !tickDelays.empty() && tick.median <= 10 && tick.max <= 25);
+    printRow("Windows/Wine: tick to first sample, from press + k s (real program)",
+             bench::medianMax(tick, 1) +
+                 bench::formatted(" ms (%zu ticks); from heard start + k s: ", tick.count) +
+                 bench::medianMax(sinceStart, 1) + " ms",
+             "median <= 10, max <= 25 ms",
+             okOrMissed(tick.count > 0 && tick.median <= 10 && tick.max <= 25));
     const double idleSeconds = std::chrono::duration<double>(idleTime).count();
     const double programPercent = 100.0 * programCpu / examSeconds;
-    row("Windows/Wine: CPU during a one-minute exam, 60 s x 1 (real program)",
-        minuteCpu ? QStringLiteral("%1 % of a core").arg(100.0 * *minuteCpu / 60, 0, 'f', 2)
-                  : QStringLiteral("not measured"),
-        "<= 0.5 %", minuteCpu && 100.0 * *minuteCpu / 60 <= 0.5);
+    printRow("Windows/Wine: CPU during a one-minute exam, 60 s x 1 (real program)",
+             minuteCpu ? bench::formatted("%.2f %% of a core", 100.0 * *minuteCpu / 60)
+                       : "not measured",
+             "<= 0.5 %", okOrMissed(minuteCpu && 100.0 * *minuteCpu / 60 <= 0.5));
     // The 6 s x 5 exam sounds a clip nearly every second: Wine's threads that
     // feed each waveOut stream dominate it. Shown, not judged.
-    shown("Windows/Wine: CPU during a 30-s exam of 6 s x 5 (real program)",
-          QStringLiteral("%1 % of a core; idle %2 %; wineserver %3 % / idle %4 %")
-              .arg(programPercent, 0, 'f', 2)
-              .arg(100.0 * programIdle / idleSeconds, 0, 'f', 2)
-              .arg(100.0 * serverCpu / examSeconds, 0, 'f', 2)
-              .arg(100.0 * serverIdle / idleSeconds, 0, 'f', 2));
+    printRow("Windows/Wine: CPU during a 30-s exam of 6 s x 5 (real program)",
+             bench::formatted("%.2f %% of a core; idle %.2f %%; wineserver %.2f %% / idle %.2f %%",
+                              programPercent, 100.0 * programIdle / idleSeconds,
+                              100.0 * serverCpu / examSeconds, 100.0 * serverIdle / idleSeconds),
+             "-", "-");
     const Spread stretch = spreadOf(stretches);
-    const double shortest =
-        stretches.empty() ? 0 : *std::min_element(stretches.begin(), stretches.end());
     const auto gapped = std::count_if(stretches.begin(), stretches.end(),
                                       [](double ms) { return std::abs(ms) > 5; });
-    row("Windows/Wine: gaps or lost samples, heard minus clip length (real program)",
-        QStringLiteral("min %1 / median %2 / max %3 ms; %4 of %5 clips off by over 5 ms")
-            .arg(shortest, 0, 'f', 1)
-            .arg(stretch.median, 0, 'f', 1)
-            .arg(stretch.max, 0, 'f', 1)
-            .arg(gapped)
-            .arg(stretches.size()),
-        "0 ms", gapped == 0);
+    printRow("Windows/Wine: gaps or lost samples, heard minus clip length (real program)",
+             bench::formatted("min %.1f / ", stretch.min) + bench::medianMax(stretch, 1) +
+                 bench::formatted(" ms; %td of %zu clips off by over 5 ms", gapped, stretch.count),
+             "0 ms", okOrMissed(gapped == 0));
     if (unheard > 0) {
-        row("Windows/Wine: clips heard as expected (real program)",
-            QStringLiteral("%1 missing or wrong").arg(unheard), "all", false);
+        printRow("Windows/Wine: clips heard as expected (real program)",
+                 bench::formatted("%d missing or wrong", unheard), "all", okOrMissed(false));
     }
     if (exitCode != 0) {
         std::fprintf(stderr, "kestrava.exe did not end with 0 after Esc\n%s\n",

@@ -7,8 +7,11 @@
 //                         tick and its CPU
 //   win-playback --long   tick lateness over a ten-minute exam
 #include "audio/ClipId.h"
-#include "bench/ClipLoudness.h"
+#include "bench/BenchRow.h"
 #include "bench/HeardClip.h"
+#include "bench/ProbePlayback.h"
+#include "bench/Spread.h"
+#include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
@@ -24,44 +27,15 @@
 #include <thread>
 #include <vector>
 
+using bench::okOrMissed;
+using bench::printRow;
+using bench::Spread;
+using bench::spreadOf;
 using kestrava::ClipId;
-using kestrava::test::PlayerProbe;
-using kestrava::test::PulseServer;
+using namespace kestrava::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-using clip_loudness::loudLevel;
-
-struct Spread {
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
-
-void row(const char* what, const QString& figure, const char* target, bool met) {
-    std::printf("@bench\t%s\t%s\t%s\t%s\n", what, qPrintable(figure), target,
-                met ? "ok" : "MISSED");
-    std::fflush(stdout);
-}
-
-// First and last loud frame of interleaved stereo.
-std::optional<std::pair<std::size_t, std::size_t>> loudSpan(const std::vector<std::int16_t>& s) {
-    std::optional<std::pair<std::size_t, std::size_t>> span;
-    for (std::size_t frame = 0; frame * 2 + 1 < s.size(); ++frame) {
-        if (std::max(std::abs(int(s[frame * 2])), std::abs(int(s[frame * 2 + 1]))) > loudLevel) {
-            if (!span) {
-                span = {frame, frame};
-            }
-            span->second = frame;
-        }
-    }
-    return span;
-}
 
 int playback(PulseServer& server) {
     PlayerProbe probe;
@@ -69,60 +43,20 @@ int playback(PulseServer& server) {
         std::fprintf(stderr, "player-probe did not start\n");
         return 1;
     }
-    // playClip on the caller: 200 plays of all nine clips, the bound on
-    // live clips never reached.
-    std::vector<double> costs;
-    for (int i = 0; i < 200; ++i) {
-        probe.play(kestrava::allClipIds[std::size_t(i) % kestrava::allClipIds.size()]);
-        costs.push_back(probe.lastPlayMicroseconds() / 1000.0);
-        std::this_thread::sleep_for(40ms);
+    const auto figures = probe_playback::measure(server, probe, 30);
+    const Spread cost = spreadOf(figures.costs);
+    printRow("Windows/Wine: playClip on the caller, 200 plays", bench::medianMax(cost, 3) + " ms",
+             "max <= 0.3 ms", okOrMissed(cost.max <= 0.3));
+    if (figures.onsets.size() < 30) {
+        printRow("Windows/Wine: clips heard", bench::formatted("%zu of 30", figures.onsets.size()),
+                 "30", okOrMissed(false));
     }
-    probe.waitUntilIdle(10s);
-    const Spread cost = spreadOf(costs);
-    row("Windows/Wine: playClip on the caller, 200 plays",
-        QStringLiteral("median %1 / max %2 ms")
-            .arg(cost.median, 0, 'f', 3)
-            .arg(cost.max, 0, 'f', 3),
-        "max <= 0.3 ms", cost.max <= 0.3);
-
-    // Request to first sample at the sink, and the clip's length as heard
-    // against its own (a gap inside stretches it).
-    std::vector<double> onsets;
-    std::vector<double> stretches;
-    for (int i = 0; i < 30; ++i) {
-        const ClipId clip = i % 2 == 0 ? ClipId::FiveSecondTone : ClipId::StartFemale;
-        server.catchUp(20ms);
-        const std::size_t mark = server.frameCount();
-        probe.play(clip);
-        const auto asked = probe.sent();
-        probe.waitUntilIdle();
-        server.catchUp(100ms);
-        const auto span = loudSpan(server.samples(mark, server.frameCount()));
-        if (!span) {
-            continue;
-        }
-        onsets.push_back(std::chrono::duration<double, std::milli>(
-                             server.timeOfFrame(mark + span->first) - asked)
-                             .count());
-        stretches.push_back(1000.0 * double(span->second - span->first) / PulseServer::rate -
-                            clip_loudness::of(clip).loudMs);
-    }
-    if (onsets.size() < 30) {
-        row("Windows/Wine: clips heard", QStringLiteral("%1 of 30").arg(onsets.size()), "30",
-            false);
-    }
-    const Spread onset = spreadOf(onsets);
-    row("Windows/Wine: request to first sample",
-        QStringLiteral("median %1 / max %2 ms")
-            .arg(onset.median, 0, 'f', 1)
-            .arg(onset.max, 0, 'f', 1),
-        "median <= 25 ms", onset.median <= 25);
-    const Spread stretch = spreadOf(stretches);
-    row("Windows/Wine: gaps inside a clip (heard minus its length)",
-        QStringLiteral("median %1 / max %2 ms")
-            .arg(stretch.median, 0, 'f', 1)
-            .arg(stretch.max, 0, 'f', 1),
-        "0 ms", stretch.max <= 5);
+    const Spread onset = spreadOf(figures.onsets);
+    printRow("Windows/Wine: request to first sample", bench::medianMax(onset, 1) + " ms",
+             "median <= 25 ms", okOrMissed(onset.median <= 25));
+    const Spread stretch = spreadOf(figures.stretches);
+    printRow("Windows/Wine: gaps inside a clip (heard minus its length)",
+             bench::medianMax(stretch, 1) + " ms", "0 ms", okOrMissed(stretch.max <= 5));
     return probe.quit() == 0 ? 0 : 1;
 }
 
@@ -247,42 +181,28 @@ int tickToFirstSample(PulseServer& server, int count) {
                     fromDue.back());
     }
     if (int(fromDue.size()) != count) {
-        row("Windows/Wine: clips heard at the ticks",
-            QStringLiteral("%1 of %2").arg(fromDue.size()).arg(count), "all", false);
+        printRow("Windows/Wine: clips heard at the ticks",
+                 bench::formatted("%zu of %d", fromDue.size(), count), "all", okOrMissed(false));
     }
     if (fromDue.empty()) {
         return 1;
     }
     const Spread due = spreadOf(fromDue);
     const Spread dispatch = spreadOf(fromDispatch);
-    row("Windows/Wine: tick to first sample (tick and player probe)",
-        QStringLiteral("from due: median %1 / max %2 ms; from dispatch: median %3 / max %4 ms "
-                       "(%5 ticks; probe's clock placed within %6 ms, drift %7 ms)")
-            .arg(due.median, 0, 'f', 1)
-            .arg(due.max, 0, 'f', 1)
-            .arg(dispatch.median, 0, 'f', 1)
-            .arg(dispatch.max, 0, 'f', 1)
-            .arg(fromDue.size())
-            .arg(std::max(before->withinMs, after->withinMs), 0, 'f', 2)
-            .arg(driftMs, 0, 'f', 2),
-        "median <= 10, max <= 25 ms", due.median <= 10 && due.max <= 25);
+    printRow("Windows/Wine: tick to first sample (tick and player probe)",
+             "from due: " + bench::medianMax(due, 1) +
+                 " ms; from dispatch: " + bench::medianMax(dispatch, 1) +
+                 bench::formatted(" ms (%zu ticks; probe's clock placed within %.2f ms, drift "
+                                  "%.2f ms)",
+                                  fromDue.size(), std::max(before->withinMs, after->withinMs),
+                                  driftMs),
+             "median <= 10, max <= 25 ms", okOrMissed(due.median <= 10 && due.max <= 25));
     // The probe's run: the ticks and the one period it waits after them.
     const double percent = 100.0 * cpuMs / (1000.0 * (count + 1));
-    row("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
-        QStringLiteral("%1 % of a core").arg(percent, 0, 'f', 2), "<= 0.5 %",
-        cpuMs >= 0 && percent <= 0.5);
+    printRow("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
+             bench::formatted("%.2f %% of a core", percent), "<= 0.5 %",
+             okOrMissed(cpuMs >= 0 && percent <= 0.5));
     return 0;
-}
-
-// pactl's standard output, or nothing when it failed.
-std::optional<QByteArray> pactl(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput().trimmed();
 }
 
 // The first clip after the default device changed, back to the recorded
@@ -306,25 +226,14 @@ int newDefault(PulseServer& server) {
         probe.play(ClipId::FiveSecondTone);
         probe.waitUntilIdle();
         pactl({QStringLiteral("set-default-sink"), QStringLiteral("kestrava_null")});
-        server.catchUp(20ms);
-        const std::size_t mark = server.frameCount();
-        probe.play(ClipId::StartFemale);
-        const auto asked = probe.sent();
-        probe.waitUntilIdle();
-        server.catchUp(100ms);
-        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
-            onsets.push_back(std::chrono::duration<double, std::milli>(
-                                 server.timeOfFrame(mark + span->first) - asked)
-                                 .count());
+        if (const auto onset = probe_playback::onset(server, probe, ClipId::StartFemale)) {
+            onsets.push_back(*onset);
         }
     }
     const Spread onset = spreadOf(onsets.empty() ? std::vector<double>{-1} : onsets);
-    row("Windows/Wine: first clip on a new default device, request to first sample",
-        QStringLiteral("median %1 / max %2 ms (%3 of 10 heard)")
-            .arg(onset.median, 0, 'f', 1)
-            .arg(onset.max, 0, 'f', 1)
-            .arg(onsets.size()),
-        "median <= 25 ms", onsets.size() == 10 && onset.median <= 25);
+    printRow("Windows/Wine: first clip on a new default device, request to first sample",
+             bench::medianMax(onset, 1) + bench::formatted(" ms (%zu of 10 heard)", onsets.size()),
+             "median <= 25 ms", okOrMissed(onsets.size() == 10 && onset.median <= 25));
 
     // The default device removed while a clip plays on it: from the removal
     // to the end of that clip in the player, and the next clip's onset on
@@ -337,39 +246,29 @@ int newDefault(PulseServer& server) {
         probe.play(ClipId::EndFemale);
         std::this_thread::sleep_for(300ms);
         const auto removed = PlayerProbe::Clock::now();
-        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(module->trimmed())});
         while (probe.live() > 0 && PlayerProbe::Clock::now() - removed < 10s) {
             std::this_thread::sleep_for(5ms);
         }
         ends.push_back(
             std::chrono::duration<double, std::milli>(PlayerProbe::Clock::now() - removed).count());
-        server.catchUp(20ms);
-        const std::size_t mark = server.frameCount();
-        probe.play(ClipId::StartFemale);
-        const auto asked = probe.sent();
-        probe.waitUntilIdle();
-        server.catchUp(100ms);
-        if (const auto span = loudSpan(server.samples(mark, server.frameCount()))) {
-            nextOnsets.push_back(std::chrono::duration<double, std::milli>(
-                                     server.timeOfFrame(mark + span->first) - asked)
-                                     .count());
+        if (const auto onset = probe_playback::onset(server, probe, ClipId::StartFemale)) {
+            nextOnsets.push_back(*onset);
         }
         module = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                         QStringLiteral("sink_name=kestrava_other")});
     }
     const Spread end = spreadOf(ends.empty() ? std::vector<double>{-1} : ends);
-    row("Windows/Wine: default device removed mid-clip, removal to the clip's end",
-        QStringLiteral("median %1 / max %2 ms").arg(end.median, 0, 'f', 0).arg(end.max, 0, 'f', 0),
-        "within the clip plus 1 s", ends.size() == 5 && end.max <= 2000);
+    printRow("Windows/Wine: default device removed mid-clip, removal to the clip's end",
+             bench::medianMax(end, 0) + " ms", "within the clip plus 1 s",
+             okOrMissed(ends.size() == 5 && end.max <= 2000));
     const Spread next = spreadOf(nextOnsets.empty() ? std::vector<double>{-1} : nextOnsets);
-    row("Windows/Wine: next clip on the remaining device, request to first sample",
-        QStringLiteral("median %1 / max %2 ms (%3 of 5 heard)")
-            .arg(next.median, 0, 'f', 1)
-            .arg(next.max, 0, 'f', 1)
-            .arg(nextOnsets.size()),
-        "median <= 25 ms", nextOnsets.size() == 5 && next.median <= 25);
+    printRow("Windows/Wine: next clip on the remaining device, request to first sample",
+             bench::medianMax(next, 1) +
+                 bench::formatted(" ms (%zu of 5 heard)", nextOnsets.size()),
+             "median <= 25 ms", okOrMissed(nextOnsets.size() == 5 && next.median <= 25));
     if (module) {
-        pactl({QStringLiteral("unload-module"), QString::fromUtf8(*module)});
+        pactl({QStringLiteral("unload-module"), QString::fromUtf8(module->trimmed())});
     }
     return probe.quit() == 0 ? 0 : 1;
 }
@@ -398,11 +297,9 @@ int frozenExit(PulseServer& server) {
         codesKept = codesKept && code == 3;
     }
     const Spread exit = spreadOf(exits);
-    row("Windows/Wine: exit with the server frozen during an open",
-        QStringLiteral("median %1 / max %2 ms")
-            .arg(exit.median, 0, 'f', 0)
-            .arg(exit.max, 0, 'f', 0),
-        "exit code kept, max <= 2000 ms", codesKept && exit.max <= 2000);
+    printRow("Windows/Wine: exit with the server frozen during an open",
+             bench::medianMax(exit, 0) + " ms", "exit code kept, max <= 2000 ms",
+             okOrMissed(codesKept && exit.max <= 2000));
     return 0;
 }
 
@@ -428,28 +325,21 @@ int ticks(int count) {
     }
     const Spread late = spreadOf(lateness);
     if (count >= 600) {
-        row("Windows/Wine: tick lateness over a 10-minute exam",
-            QStringLiteral("last %1 / median %2 / max %3 ms")
-                .arg(lateness.back(), 0, 'f', 1)
-                .arg(late.median, 0, 'f', 1)
-                .arg(late.max, 0, 'f', 1),
-            "last within 20 ms", std::abs(lateness.back()) <= 20);
+        printRow("Windows/Wine: tick lateness over a 10-minute exam",
+                 bench::formatted("last %.1f / ", lateness.back()) + bench::medianMax(late, 1) +
+                     " ms",
+                 "last within 20 ms", okOrMissed(std::abs(lateness.back()) <= 20));
     } else {
-        row("Windows/Wine: tick lateness",
-            QStringLiteral("median %1 / max %2 ms (%3 ticks)")
-                .arg(late.median, 0, 'f', 1)
-                .arg(late.max, 0, 'f', 1)
-                .arg(count),
-            "max <= 20 ms", late.max <= 20);
+        printRow("Windows/Wine: tick lateness",
+                 bench::medianMax(late, 1) + bench::formatted(" ms (%d ticks)", count),
+                 "max <= 20 ms", okOrMissed(late.max <= 20));
     }
     // The probe's whole time, Wine's start-up included: an upper bound on
     // what the tick costs.
     const double percent = 100.0 * cpuMs / (1000.0 * count);
-    row("Windows/Wine: CPU of a program that only ticks",
-        QStringLiteral("%1 % of a core (incl. "
-                       "start-up)")
-            .arg(percent, 0, 'f', 2),
-        "<= 0.5 %", percent <= 0.5);
+    printRow("Windows/Wine: CPU of a program that only ticks",
+             bench::formatted("%.2f %% of a core (incl. start-up)", percent), "<= 0.5 %",
+             okOrMissed(percent <= 0.5));
     return 0;
 }
 

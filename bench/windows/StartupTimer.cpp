@@ -8,6 +8,8 @@
 // window). Prints one line per program, tab-separated:
 //   PROGRAM MEDIAN_START_TO_PAINT_MS MEDIAN_PAINT_TO_EXIT_MS MEDIAN_TOTAL_MS PEAK_WORKING_SET_KIB
 // the working set being the largest of all runs.
+#include "bench/Spread.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -46,11 +48,6 @@ BOOL CALLBACK findVisibleWindow(HWND window, LPARAM searchAddress) {
         return FALSE;
     }
     return TRUE;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -125,8 +122,8 @@ int wmain(int argc, wchar_t** argv) {
             toExit.push_back(s.toExit);
             total.push_back(s.toPaint + s.toExit);
         }
-        std::printf("%ls\t%.1f\t%.1f\t%.1f\t%zu\n", argv[p + 2], median(toPaint), median(toExit),
-                    median(total), peaks[p] / 1024);
+        std::printf("%ls\t%.1f\t%.1f\t%.1f\t%zu\n", argv[p + 2], bench::spreadOf(toPaint).median,
+                    bench::spreadOf(toExit).median, bench::spreadOf(total).median, peaks[p] / 1024);
     }
     return 0;
 }

@@ -17,10 +17,12 @@
 #include "audio/ClipId.h"
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
+#include "tests/windows/probes/ProbeLoop.h"
+#include "tests/windows/probes/ProcessorTime.h"
+#include "tests/windows/probes/TickWindow.h"
 #include "windows/system/TickTimer.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <windows.h>
 
@@ -28,30 +30,16 @@ using namespace kestrava;
 
 namespace {
 
-constexpr UINT tickMessage = WM_APP + 1;
 constexpr int periodMs = 1000;
 constexpr int ticksPerTable = 6;
 
-struct Probe {
+struct Ticking {
     std::unique_ptr<TickTimer> timer;
     int ticks = 0;
     int seen = 0;
 };
 
-Probe probe;
-
-// Kernel and user time of the whole probe, in milliseconds.
-double processorMs() {
-    FILETIME created;
-    FILETIME exited;
-    FILETIME kernel;
-    FILETIME user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto units = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return static_cast<double>(units(kernel) + units(user)) / 10'000.0;
-}
+Ticking ticking;
 
 long long counter() {
     LARGE_INTEGER now;
@@ -59,48 +47,36 @@ long long counter() {
     return now.QuadPart;
 }
 
-LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case tickMessage: {
-        ++probe.seen;
-        std::printf("tick %d %lld\n", probe.seen, counter());
-        std::fflush(stdout);
-        playClip(probe.seen % ticksPerTable == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone);
-        if (probe.seen == probe.ticks) {
-            probe.timer->setPeriod(0);
-            // The last clip has ended well within a period.
-            SetTimer(window, 1, periodMs, nullptr);
-        }
-        return 0;
-    }
-    case WM_TIMER:
-        KillTimer(window, 1);
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
+void onTick(HWND window) {
+    ++ticking.seen;
+    std::printf("tick %d %lld\n", ticking.seen, counter());
+    std::fflush(stdout);
+    playClip(ticking.seen % ticksPerTable == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone);
+    if (ticking.seen == ticking.ticks) {
+        ticking.timer->setPeriod(0);
+        // The last clip has ended well within a period.
+        probe::closeAfter(window, periodMs);
     }
 }
 
 // Answers "clock" until a run is asked for or the input ends.
 void answerClock() {
-    char line[64];
-    while (std::fgets(line, sizeof line, stdin) != nullptr) {
-        if (std::strncmp(line, "clock", 5) == 0) {
-            const long long now = counter();
-            LARGE_INTEGER frequency;
-            QueryPerformanceFrequency(&frequency);
-            std::printf("clock %lld %lld\n", now, static_cast<long long>(frequency.QuadPart));
-        } else if (probe.ticks == 0 && std::sscanf(line, "run %d", &probe.ticks) == 1) {
-            return;
-        } else {
-            std::printf("unknown\n");
-        }
-        std::fflush(stdout);
-    }
+    probe::runCommands({
+        {"clock",
+         [](const char*) {
+             const long long now = counter();
+             LARGE_INTEGER frequency;
+             QueryPerformanceFrequency(&frequency);
+             std::printf("clock %lld %lld\n", now, static_cast<long long>(frequency.QuadPart));
+             return probe::Answer::Given;
+         }},
+        {"run",
+         [](const char* rest) {
+             return ticking.ticks == 0 && std::sscanf(rest, "%d", &ticking.ticks) == 1
+                        ? probe::Answer::End
+                        : probe::Answer::Unknown;
+         }},
+    });
 }
 
 } // namespace
@@ -108,33 +84,22 @@ void answerClock() {
 int wmain() {
     startClipPlayer(nullptr);
     answerClock();
-    if (probe.ticks <= 0) {
+    if (ticking.ticks <= 0) {
         return 2;
     }
 
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &windowProcedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"TickClipProbe";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(L"TickClipProbe", L"tick clip probe", WS_OVERLAPPEDWINDOW, 0, 0,
-                                200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
-
-    probe.timer = std::make_unique<TickTimer>(window, tickMessage);
-    const double processorAtStart = processorMs();
+    HWND window = probe::createTickWindow(L"TickClipProbe", L"tick clip probe", &onTick);
+    ticking.timer = std::make_unique<TickTimer>(window, probe::tickMessage);
+    const double processorAtStart = probe::processorMilliseconds();
     const long long start = counter();
-    probe.timer->setPeriod(periodMs);
+    ticking.timer->setPeriod(periodMs);
     std::printf("start %lld\n", start);
     std::fflush(stdout);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    probe.timer.reset();
+    probe::runMessageLoop();
+    ticking.timer.reset();
     stopAllClips();
-    std::printf("done %.1f\n", processorMs() - processorAtStart);
+    std::printf("done %.1f\n", probe::processorMilliseconds() - processorAtStart);
     std::fflush(stdout);
     answerClock();
     return 0;

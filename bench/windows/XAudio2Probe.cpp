@@ -141,14 +141,5 @@ private:
 } // namespace
 
 int wmain() {
-    // The process's COM apartment outlives the player, whose members
-    // unregister from the device enumerator as they go.
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    int status = 0;
-    {
-        XAudio2Player player;
-        status = probe::runCommands(player);
-    }
-    CoUninitialize();
-    return status;
+    return probe::runInterfaceProbe<XAudio2Player>();
 }

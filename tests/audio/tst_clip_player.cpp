@@ -2,6 +2,7 @@
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
 #include "tests/support/ClipNames.h"
+#include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 extern char** environ;
 
 using kestrava::ClipId;
+using kestrava::test::pactl;
 using kestrava::test::PulseServer;
 using namespace std::chrono_literals;
 
@@ -122,18 +124,6 @@ QByteArray withChunks(const QByteArray& canonical, const QList<QByteArray>& orde
     QByteArray image = "RIFF0000" + body;
     putLe32(image, 4, std::uint32_t(image.size() - 8));
     return image;
-}
-
-// Output of pactl against the test server (PULSE_SERVER is in the
-// environment); nothing when pactl fails.
-std::optional<QByteArray> pactl(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
 }
 
 // The entries of a `pactl list` that belong to this process.

@@ -3,6 +3,7 @@
 // hands the program's waveOut streams to that server.
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
+#include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
 #include "tests/windows/support/WindowsBuild.h"
@@ -22,6 +23,7 @@
 #include <thread>
 
 using kestrava::ClipId;
+using kestrava::test::pactl;
 using kestrava::test::PlayerProbe;
 using kestrava::test::PulseServer;
 using namespace std::chrono_literals;
@@ -107,18 +109,6 @@ double energy(const std::vector<std::int16_t>& samples) {
         sum += double(s) * s;
     }
     return sum;
-}
-
-// Runs pactl against the private server (PULSE_SERVER is set by
-// initTestCase); its standard output, or nothing when it failed.
-std::optional<QByteArray> pactl(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("pactl"), arguments);
-    if (!process.waitForFinished(10'000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
 }
 
 bool setDefaultSink(const QString& sink) {

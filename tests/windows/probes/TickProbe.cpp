@@ -7,6 +7,8 @@
 // BUSY_MS. After the last tick the period is set to 0 and the probe waits
 // two more periods, printing any tick that still comes as "late-tick", and
 // at the end the processor time it used, "cpu MILLISECONDS".
+#include "tests/windows/probes/ProcessorTime.h"
+#include "tests/windows/probes/TickWindow.h"
 #include "windows/system/TickTimer.h"
 
 #include <cstdio>
@@ -17,8 +19,6 @@
 using kestrava::TickTimer;
 
 namespace {
-
-constexpr UINT tickMessage = WM_APP + 1;
 
 struct Probe {
     int periodMs = 0;
@@ -67,7 +67,7 @@ void onTick(HWND window) {
     if (probe.seen == probe.ticks) {
         probe.timer->setPeriod(0);
         probe.stopped = true;
-        SetTimer(window, 1, static_cast<UINT>(2 * probe.periodMs), nullptr);
+        kestrava::probe::closeAfter(window, static_cast<UINT>(2 * probe.periodMs));
         return;
     }
     if (probe.inBox && ++probe.boxSeen == probe.boxTicks) {
@@ -82,23 +82,6 @@ void onTick(HWND window) {
         probe.inBox = false;
         std::printf("box-closed %.3f\n", millisecondsSinceStart());
         std::fflush(stdout);
-    }
-}
-
-LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case tickMessage:
-        onTick(window);
-        return 0;
-    case WM_TIMER:
-        KillTimer(window, 1);
-        DestroyWindow(window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -121,37 +104,19 @@ int wmain(int argc, wchar_t** argv) {
         probe.busyMs = _wtoi(argv[6]);
     }
 
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = &windowProcedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"TickProbe";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(L"TickProbe", L"tick probe", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100,
-                                nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = kestrava::probe::createTickWindow(L"TickProbe", L"tick probe", &onTick);
     ShowWindow(window, SW_SHOW);
 
-    probe.timer = std::make_unique<TickTimer>(window, tickMessage);
+    probe.timer = std::make_unique<TickTimer>(window, kestrava::probe::tickMessage);
     QueryPerformanceFrequency(&probe.frequency);
     QueryPerformanceCounter(&probe.start);
     probe.timer->setPeriod(probe.periodMs);
 
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    kestrava::probe::runMessageLoop();
     probe.timer.reset();
     // The processor time of the whole probe, for the benchmark's figure of
     // what a running tick costs.
-    FILETIME created;
-    FILETIME exited;
-    FILETIME kernel;
-    FILETIME user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto units = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    std::printf("cpu %.1f\n", static_cast<double>(units(kernel) + units(user)) / 10'000.0);
+    std::printf("cpu %.1f\n", kestrava::probe::processorMilliseconds());
     std::printf("done\n");
     return 0;
 }

@@ -13,7 +13,7 @@ namespace kestrava::test {
 // build-windows/probes/player-probe.exe under Wine, driven one command at a
 // time through its standard input, for the tests and benchmarks of the
 // Windows clip player. Run inside tests/windows/with-wine.sh. The probes of
-// the other audio interfaces (windows/probes/api/) speak the same commands.
+// the other audio interfaces (bench/windows/) speak the same commands.
 class PlayerProbe {
 public:
     using Clock = std::chrono::steady_clock;
