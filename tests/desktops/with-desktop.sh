@@ -106,6 +106,23 @@ fi
 # they announce themselves.
 sleep 1
 
+# weston's x11 backend follows the X pointer by relative motion from where
+# the pointer last entered its window. Its window maps under the pointer,
+# and if weston handles that first enter before it has painted its output
+# once, its mapping from window to output coordinates is still unset: the
+# position it takes is no real place, every later relative motion keeps it
+# so, and weston's pointer sits in the top left corner (on the terminal
+# launcher) whatever the X pointer does. A quiet machine, where weston gets
+# to the enter before its first paint, hits this nearly every time. Taking the
+# window away and putting it back, now that weston has painted, makes the
+# pointer leave and enter it again, which sets weston's pointer right.
+if [ "$wm" = weston ]; then
+    output=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "Weston Compositor.*/\1/p' | head -n 1)
+    [ -n "$output" ] || { echo "weston's window is not there" >&2; cat "$dir/wm.log" >&2; exit 1; }
+    xdotool windowunmap --sync "$output" windowmap --sync "$output"
+    sleep 0.5
+fi
+
 KESTRAVA_DESKTOP=$wm
 export KESTRAVA_DESKTOP
 QT_QPA_PLATFORM=xcb
