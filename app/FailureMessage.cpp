@@ -10,7 +10,9 @@ namespace kestrava {
 
 FailureMessage::FailureMessage(const std::exception& failure) {
     if (const auto* allocation = dynamic_cast<const std::bad_alloc*>(&failure)) {
-        const std::u16string_view message = AllocationFailureMessage(*allocation).text();
+        // Kept whole while copied: the view into it ends with it.
+        const AllocationFailureMessage allocationMessage(*allocation);
+        const std::u16string_view message = allocationMessage.text();
         m_length = message.size();
         std::copy(message.begin(), message.end(), m_text.begin());
         return;

@@ -81,7 +81,8 @@ protected:
 
 // The box text around `message`, as the tests compare it.
 QString boxText(std::u16string_view message) {
-    const std::u16string_view text = FatalErrorText(message).text();
+    const FatalErrorText box(message);
+    const std::u16string_view text = box.text();
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
