@@ -35,13 +35,9 @@ void holdPlayer(std::exception_ptr) noexcept {
 // when `held`, and exits with `exitCode`.
 int exitChild(bool held, int exitCode) {
     kestrava::startClipPlayer(holdPlayer);
-    // A first clip that asks for nothing to fail: once it has been taken,
-    // the player's attempts to connect (at start-up and for that clip) have
-    // failed, so its next request is its own record of the second clip, not
-    // one of the sound library's, which a slow start (a sanitizer build, a
-    // loaded machine) could otherwise put first.
-    kestrava::playClip(kestrava::ClipId::StartFemale);
-    std::this_thread::sleep_for(1000ms);
+    // The player's attempt to connect at start-up has failed by then, so
+    // its next request is its record of the clip.
+    std::this_thread::sleep_for(300ms);
     if (held) {
         allocation_faults::failNextOnThread(kestrava::PulsePlayer::threadName);
     }
