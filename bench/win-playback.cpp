@@ -320,7 +320,9 @@ int ticks(int count) {
         }
     }
     if (!run.finished || int(lateness.size()) != count) {
-        std::fprintf(stderr, "tick-probe failed:\n%s\n", run.output.constData());
+        std::fprintf(stderr, "tick-probe failed (%s, exit code %d, %d of %d ticks):\n%s\n",
+                     run.finished ? "ended" : "did not end in time", run.exitCode,
+                     int(lateness.size()), count, run.output.constData());
         return 1;
     }
     const Spread late = spreadOf(lateness);

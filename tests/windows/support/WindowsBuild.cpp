@@ -16,6 +16,10 @@ WineRun runUnderWine(const QString& program, const QStringList& arguments, int t
     wine.setProcessChannelMode(QProcess::MergedChannels);
     wine.start(QStringLiteral("wine"), QStringList{program} + arguments);
     WineRun run;
+    if (!wine.waitForStarted()) {
+        run.output = "wine did not start: " + wine.errorString().toUtf8();
+        return run;
+    }
     run.finished = wine.waitForFinished(timeoutMs);
     if (!run.finished) {
         wine.kill();

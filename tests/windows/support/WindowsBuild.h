@@ -13,7 +13,7 @@
 QString windowsBuildFile(const QString& name);
 
 struct WineRun {
-    bool finished = false; // false: still running at the timeout, then killed
+    bool finished = false; // false: did not start, or still running at the timeout
     int exitCode = 0;      // the low 8 bits of the Windows exit code
     QByteArray output;     // standard output and error, merged
 };
