@@ -313,20 +313,6 @@ LRESULT AuditionWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
         return TRUE;
     }
-    case WM_CTLCOLORSTATIC: {
-        LRESULT brush = 0;
-        if (colourControl(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                          brush)) {
-            return brush;
-        }
-        break;
-    }
-    case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE) {
-            closeNow();
-            return 0;
-        }
-        break;
     case WM_CLOSE:
     case closeRequestMessage:
         // A second request finds the window gone and does nothing.

@@ -332,22 +332,6 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
         drawLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLOREDIT: {
-        LRESULT brush = 0;
-        if (colourControl(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                          brush)) {
-            return brush;
-        }
-        break;
-    }
-    case WM_KEYDOWN:
-        // Keys reach the window itself when no control has the focus.
-        if (wParam == VK_ESCAPE) {
-            SendMessageW(m_window, WM_SYSCOMMAND, SC_CLOSE, 0);
-            return 0;
-        }
-        break;
     case WM_ACTIVATE:
         if (LOWORD(wParam) == WA_INACTIVE) {
             HWND focus = GetFocus();

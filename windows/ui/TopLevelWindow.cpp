@@ -1,8 +1,31 @@
 #include "windows/ui/TopLevelWindow.h"
 
+#include "windows/ui/Controls.h"
+
 namespace kestrava {
 
 namespace {
+
+// What every top-level window of the program does alike: its controls'
+// colours, and Esc, which closes the window when no control has the focus
+// (the keys then reach the window itself).
+bool handleAlike(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+        return colourControl(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
+                             result);
+    case WM_KEYDOWN:
+        if (wParam != VK_ESCAPE) {
+            return false;
+        }
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
 
 LRESULT CALLBACK routeToHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* handler = reinterpret_cast<MessageHandler*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -12,6 +35,10 @@ LRESULT CALLBACK routeToHandler(HWND window, UINT message, WPARAM wParam, LPARAM
     // Caught here: an exception must not unwind through the system's frames
     // that called the window procedure.
     try {
+        LRESULT result = 0;
+        if (handleAlike(window, message, wParam, lParam, result)) {
+            return result;
+        }
         return handler->handleMessage(message, wParam, lParam);
     } catch (const std::exception& failure) {
         handler->reportFailure(failure);
