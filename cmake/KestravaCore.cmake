@@ -81,6 +81,7 @@ target_compile_features(kestrava_clips PUBLIC cxx_std_20)
 add_library(kestrava_playback STATIC
   ${KESTRAVA_ROOT}/audio/ClipHandOver.cpp
   ${KESTRAVA_ROOT}/audio/ClipPlayer.cpp
+  ${KESTRAVA_ROOT}/audio/PlayerFailureHandOff.cpp
   ${KESTRAVA_ROOT}/audio/StaleClip.cpp
   ${KESTRAVA_ROOT}/audio/StartDeadline.cpp
 )

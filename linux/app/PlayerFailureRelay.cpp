@@ -1,10 +1,10 @@
 #include "linux/app/PlayerFailureRelay.h"
 
 #include "audio/ClipPlayerStart.h"
+#include "audio/PlayerFailureHandOff.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <sys/eventfd.h>
@@ -14,21 +14,16 @@ namespace kestrava {
 
 namespace {
 
-// Everything the player thread touches is made before the player exists:
-// handing a failure over allocates nothing, since memory is what has run
-// out. The player stops at its first failure, so there is at most one.
+// Made before the player exists: handing a failure over allocates nothing,
+// since memory is what has run out.
 int wakeFd = -1;
-std::exception_ptr relayedFailure;
-std::atomic<bool> failureRelayed{false};
+PlayerFailureHandOff handOff;
 
 void relay(std::exception_ptr failure) noexcept {
-    if (failureRelayed.load(std::memory_order_relaxed)) {
-        return;
+    if (handOff.put(failure)) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
     }
-    relayedFailure = failure;
-    failureRelayed.store(true, std::memory_order_release);
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(wakeFd, &one, sizeof one);
 }
 
 } // namespace
@@ -39,9 +34,9 @@ void startClipPlayerWithFailureRelay() {
         auto* notifier =
             new QSocketNotifier(wakeFd, QSocketNotifier::Read, QCoreApplication::instance());
         QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
-            if (failureRelayed.load(std::memory_order_acquire)) {
+            if (const std::exception_ptr failure = handOff.failure()) {
                 notifier->setEnabled(false);
-                std::rethrow_exception(relayedFailure);
+                std::rethrow_exception(failure);
             }
         });
     }

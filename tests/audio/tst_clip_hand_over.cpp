@@ -1,16 +1,21 @@
 // The clip player's shared half, without a sound output: the hand-over
 // between the callers and a player thread played by the test, the start
-// deadline of each clip, and what a player drops as stale.
+// deadline of each clip, what a player drops as stale, and how its failure
+// reaches the user-interface thread.
 #include "audio/ClipHandOver.h"
+#include "audio/PlayerFailureHandOff.h"
 #include "audio/StaleClip.h"
 #include "audio/StartDeadline.h"
 #include "tests/support/ClipNames.h"
 
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -90,6 +95,8 @@ private slots:
     void cut();
     void close_data();
     void close();
+    void failureHandOff_data();
+    void failureHandOff();
 };
 
 void ClipHandOverTest::startDeadline_data() {
@@ -335,6 +342,67 @@ void ClipHandOverTest::close() {
         QVERIFY(sawClosing);
         // What the player had not ended is dropped with it.
         QCOMPARE(handOver.liveCount(), 0u);
+    }
+}
+
+void ClipHandOverTest::failureHandOff_data() {
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("putsEach");
+    QTest::newRow("nothing put") << 0 << 0;
+    QTest::newRow("one failure") << 1 << 1;
+    QTest::newRow("a second failure after the first") << 1 << 2;
+    QTest::newRow("eight threads failing at once") << 8 << 3;
+}
+
+// The first failure put is the one the user-interface thread takes, whole;
+// only its thread is told to wake it; putting takes nothing from the heap.
+void ClipHandOverTest::failureHandOff() {
+    QFETCH(int, threads);
+    QFETCH(int, putsEach);
+    kestrava::PlayerFailureHandOff handOff;
+    std::vector<std::exception_ptr> failures;
+    for (int i = 0; i < threads * putsEach; ++i) {
+        failures.push_back(std::make_exception_ptr(std::runtime_error(std::to_string(i))));
+    }
+    std::atomic<int> wakers = 0;
+    std::atomic<std::size_t> heapOfPuts = 0;
+    std::atomic<bool> go = false;
+    std::vector<std::thread> failing;
+    for (int t = 0; t < threads; ++t) {
+        failing.emplace_back([&, t] {
+            while (!go.load()) {
+            }
+            const std::size_t before = heapRequests;
+            for (int p = 0; p < putsEach; ++p) {
+                if (handOff.put(failures[std::size_t(t * putsEach + p)])) {
+                    ++wakers;
+                }
+            }
+            heapOfPuts += heapRequests - before;
+        });
+    }
+    go = true;
+    for (std::thread& thread : failing) {
+        thread.join();
+    }
+
+    QCOMPARE(heapOfPuts.load(), std::size_t{0});
+    const std::exception_ptr taken = handOff.failure();
+    if (threads == 0) {
+        QCOMPARE(wakers.load(), 0);
+        QVERIFY(taken == nullptr);
+        return;
+    }
+    QCOMPARE(wakers.load(), 1);
+    QVERIFY(taken != nullptr);
+    // The first put of some thread, never a later one of the same thread.
+    const auto first = std::find(failures.begin(), failures.end(), taken);
+    QVERIFY(first != failures.end());
+    QCOMPARE(int(first - failures.begin()) % putsEach, 0);
+    try {
+        std::rethrow_exception(taken);
+    } catch (const std::runtime_error& failure) {
+        QCOMPARE(std::string(failure.what()), std::to_string(first - failures.begin()));
     }
 }
 

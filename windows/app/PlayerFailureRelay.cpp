@@ -1,6 +1,7 @@
 #include "windows/app/PlayerFailureRelay.h"
 
 #include "audio/ClipPlayerStart.h"
+#include "audio/PlayerFailureHandOff.h"
 #include "windows/app/FatalError.h"
 
 #include <atomic>
@@ -14,20 +15,14 @@ namespace {
 
 constexpr UINT playerFailedMessage = WM_APP;
 
-// Written once by the player thread before it posts; read by the
-// user-interface thread after the message arrives. Copying an exception_ptr
-// allocates nothing, which the handler must not do.
-std::exception_ptr playerFailure;
-std::atomic<bool> playerFailed{false};
+PlayerFailureHandOff handOff;
 std::atomic<HWND> relayWindow{nullptr};
 
 // Runs on the player thread, after all sound has stopped.
 void relayPlayerFailure(std::exception_ptr failure) noexcept {
-    if (playerFailed.load(std::memory_order_acquire)) {
+    if (!handOff.put(failure)) {
         return;
     }
-    playerFailure = failure;
-    playerFailed.store(true, std::memory_order_release);
     if (HWND window = relayWindow.load()) {
         PostMessageW(window, playerFailedMessage, 0, 0);
     }
@@ -36,7 +31,9 @@ void relayPlayerFailure(std::exception_ptr failure) noexcept {
 // A posted message, so that every loop of the thread delivers it: the main
 // loop, a message box's, the audition window's.
 LRESULT CALLBACK relayProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != playerFailedMessage || !playerFailed.load(std::memory_order_acquire)) {
+    const std::exception_ptr playerFailure =
+        message == playerFailedMessage ? handOff.failure() : nullptr;
+    if (playerFailure == nullptr) {
         return DefWindowProcW(window, message, wParam, lParam);
     }
     try {
