@@ -15,6 +15,7 @@
 #include "linux/ui/MainWindowControls.h"
 #include "linux/ui/OuterFrame.h"
 #include "linux/ui/ProgramIcon.h"
+#include "linux/ui/SettingEdit.h"
 #include "linux/ui/TransparentLabel.h"
 #include "linux/ui/UsageMessage.h"
 #include "linux/ui/WindowMoveLock.h"
@@ -56,7 +57,7 @@ CaptionLabel* addCaption(const QString& text, const QFont& font, QWidget* parent
 
 QLineEdit* addEditBox(const QString& name, const QString& accessibleName, const QString& text,
                       QWidget* parent, QRect place) {
-    auto* edit = new QLineEdit(text, parent);
+    auto* edit = new SettingEdit(text, parent);
     edit->setObjectName(name);
     // Without a name of its own each box would be read by the group box's
     // title, the same for both.

@@ -378,23 +378,34 @@ private slots:
         QVERIFY(!m_window->isVisible());
     }
 
-    void enterAndF1DoNothing_data() {
+    // Return, Enter and F1 are no commands of the window; a key held with
+    // Alt is one, so it types nothing into a setting, as on Windows, where
+    // it goes to the menu bar.
+    void keysThatDoNothing_data() {
         QTest::addColumn<QByteArray>("focused");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         for (const char* name : {"编辑框1", "按钮1", "编辑框2", "单选框1", "单选框2"}) {
-            QTest::addRow("Return in %s", name) << QByteArray(name) << int(Qt::Key_Return);
-            QTest::addRow("Enter in %s", name) << QByteArray(name) << int(Qt::Key_Enter);
-            QTest::addRow("F1 in %s", name) << QByteArray(name) << int(Qt::Key_F1);
+            QTest::addRow("Return in %s", name) << QByteArray(name) << int(Qt::Key_Return) << 0;
+            QTest::addRow("Enter in %s", name) << QByteArray(name) << int(Qt::Key_Enter) << 0;
+            QTest::addRow("F1 in %s", name) << QByteArray(name) << int(Qt::Key_F1) << 0;
+            QTest::addRow("Alt+F in %s", name)
+                << QByteArray(name) << int(Qt::Key_F) << int(Qt::AltModifier);
+            QTest::addRow("Alt+1 in %s", name)
+                << QByteArray(name) << int(Qt::Key_1) << int(Qt::AltModifier);
+            QTest::addRow("Alt+Shift+A in %s", name)
+                << QByteArray(name) << int(Qt::Key_A) << int(Qt::AltModifier | Qt::ShiftModifier);
         }
     }
-    void enterAndF1DoNothing() {
+    void keysThatDoNothing() {
         QFETCH(QByteArray, focused);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         focus(focused);
         QSignalSpy starts(control<QPushButton>("按钮1"), &QAbstractButton::clicked);
         QSignalSpy females(control<QRadioButton>("单选框1"), &QAbstractButton::clicked);
         QSignalSpy males(control<QRadioButton>("单选框2"), &QAbstractButton::clicked);
-        QTest::keyClick(handle(), Qt::Key(key));
+        QTest::keyClick(handle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QCOMPARE(focusedName(), focused);
         QVERIFY(m_window->isVisible());
         QCOMPARE(starts.size() + females.size() + males.size(), 0);
