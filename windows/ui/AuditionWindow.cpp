@@ -5,6 +5,7 @@
 #include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
+#include "windows/ui/PrimaryMonitor.h"
 #include "windows/ui/TopLevelWindow.h"
 #include "windows/ui/WindowDpi.h"
 
@@ -89,12 +90,7 @@ AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
     const UINT dpi = windowDpi(m_window);
     const int width = scaled(windowWidth, dpi);
     const int height = scaled(windowHeight, dpi);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& screen = monitor.rcMonitor;
-    const ScreenPoint corner = centredTopLeft(screen.left, screen.top, screen.right - screen.left,
-                                              screen.bottom - screen.top, width, height);
+    const ScreenPoint corner = centredOnPrimaryMonitor(width, height);
     SetWindowPos(m_window, nullptr, corner.x, corner.y, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     layOut(dpi);

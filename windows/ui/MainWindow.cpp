@@ -11,6 +11,7 @@
 #include "windows/ui/Fonts.h"
 #include "windows/ui/MainWindowControls.h"
 #include "windows/ui/Placement.h"
+#include "windows/ui/PrimaryMonitor.h"
 #include "windows/ui/TaskMessage.h"
 #include "windows/ui/TopLevelWindow.h"
 #include "windows/ui/WindowDpi.h"
@@ -171,12 +172,7 @@ void MainWindow::showCentred() {
     const UINT dpi = windowDpi(m_window);
     const int width = scaled(outerWidth, dpi);
     const int height = scaled(outerHeight, dpi);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& screen = monitor.rcMonitor;
-    const ScreenPoint corner = centredTopLeft(screen.left, screen.top, screen.right - screen.left,
-                                              screen.bottom - screen.top, width, height);
+    const ScreenPoint corner = centredOnPrimaryMonitor(width, height);
     m_place = {corner.x, corner.y};
     m_placing = true;
     SetWindowPos(m_window, nullptr, corner.x, corner.y, width, height,
