@@ -3,6 +3,7 @@
 #include "app/EndWithoutBox.h"
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace kestrava {
@@ -39,8 +40,11 @@ FatalStep FatalReport::onFailure(std::u16string_view message, FailureSite site) 
 }
 
 FatalReport& fatalReport() {
-    // Never destroyed: a failure may come while static objects are torn down.
-    static FatalReport* const report = new FatalReport;
+    // Never destroyed: a failure may come while static objects are torn
+    // down. Made in static storage, not on the heap: the first failure may
+    // be the program's first request for memory.
+    alignas(FatalReport) static unsigned char storage[sizeof(FatalReport)];
+    static FatalReport* const report = new (storage) FatalReport;
     return *report;
 }
 

@@ -103,15 +103,18 @@ void giveUpSilentSessionBus() {
 } // namespace
 
 int runProgram() {
-    prepareFatalErrorReport();
     ProgramObjects& objects = programObjects();
-    giveUpSilentSessionBus();
-    choosePlatformPlugin();
-    // The menu stays in the window, where the layout has it: a desktop's
-    // global menu would take it out, and Qt asks the session bus for one,
-    // waiting for the answer, as the menu bar is made.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // Everything from here on is inside the handler: a failure before the
+    // application exists (no memory for the reserve, no thread for the bus's
+    // probe) ends with its text on stderr and -1, not in std::terminate.
     try {
+        prepareFatalErrorReport();
+        giveUpSilentSessionBus();
+        choosePlatformPlugin();
+        // The menu stays in the window, where the layout has it: a desktop's
+        // global menu would take it out, and Qt asks the session bus for
+        // one, waiting for the answer, as the menu bar is made.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         objects.application =
             std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
         std::fesetenv(FE_DFL_ENV);

@@ -51,7 +51,8 @@ std::string authenticationRequest() {
 
 // Whether the bus at `socket` leaves a client hanging: connected, asked,
 // and no reply line, no refusal and no close before the deadline.
-bool leavesClientHanging(const BusSocket& socket, Clock::time_point deadline) {
+bool leavesClientHanging(const BusSocket& socket, const std::string& request,
+                         Clock::time_point deadline) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::size_t offset = socket.abstract ? 1 : 0;
@@ -70,7 +71,6 @@ bool leavesClientHanging(const BusSocket& socket, Clock::time_point deadline) {
     bool hanging = false;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0 ||
         errno == EAGAIN || errno == EINPROGRESS) {
-        const std::string request = authenticationRequest();
         std::size_t sent = 0;
         while (!hanging && sent < request.size()) {
             if (!waitFor(fd, POLLOUT, deadline)) {
@@ -115,8 +115,11 @@ SessionBusProbe::SessionBusProbe(std::optional<BusSocket> socket,
         return;
     }
     const Clock::time_point deadline = Clock::now() + patience;
-    m_thread = std::thread(
-        [this, bus = *socket, deadline] { m_silent = leavesClientHanging(bus, deadline); });
+    // The request is made here, so that the thread allocates nothing and
+    // has nothing to throw.
+    m_thread = std::thread([this, bus = *socket, request = authenticationRequest(), deadline] {
+        m_silent = leavesClientHanging(bus, request, deadline);
+    });
 }
 
 SessionBusProbe::~SessionBusProbe() {

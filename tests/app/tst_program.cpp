@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -227,6 +228,25 @@ private slots:
         QVERIFY(program.finished());
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    // No thread to be had before the window exists: the session bus's probe
+    // is the first to ask. With no window to show a box in, the failure's
+    // text goes to stderr and the program ends with -1 at once.
+    void noThreadAtStartUpEndsWithMinusOne() {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTRAVA_NO_THREADS));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + directory.filePath(QStringLiteral("bus")));
+        Program program({}, environment);
+        QVERIFY(program.finished());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 255);
+        const QString errors = QString::fromUtf8(program.errorOutput());
+        QVERIFY2(errors.startsWith(QStringLiteral("运行时出错!\r\n\r\n错误信息：")),
+                 qPrintable(errors));
     }
 };
 

@@ -71,9 +71,10 @@ ProgramHooks programHooks() {
 } // namespace
 
 int runProgram() {
-    prepareFatalErrorReport();
     ProgramObjects& objects = programObjects();
     try {
+        // Inside the handler: no memory for the reserve ends in -1 as well.
+        prepareFatalErrorReport();
         // The manifest asks for version 6 of the common controls; their
         // window classes are registered here.
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
