@@ -38,7 +38,12 @@ void ClipHandOver::push(const ClipFormat& format, std::span<const std::byte> sam
         if (!m_spareRequests.empty()) {
             request.splice(request.end(), m_spareRequests, m_spareRequests.begin());
         }
-        if (!m_spareSamples.empty()) {
+        // A spare request may still hold the buffer of a clip dropped
+        // while every spare buffer was in: that one is used, so that no
+        // buffer is freed here either.
+        const bool requestHasBuffer =
+            !request.empty() && request.front().samples.capacity() >= m_sampleCapacity;
+        if (!requestHasBuffer && !m_spareSamples.empty()) {
             copy = std::move(m_spareSamples.back());
             m_spareSamples.pop_back();
         }
@@ -46,8 +51,15 @@ void ClipHandOver::push(const ClipFormat& format, std::span<const std::byte> sam
     if (request.empty()) {
         request.emplace_back();
     }
-    copy.assign(samples.begin(), samples.end());
     ClipRequest& asked = request.front();
+    if (copy.capacity() == 0) {
+        copy = std::move(asked.samples);
+    }
+    // Every buffer gets a spare's room, even one made before the spares:
+    // it becomes a spare when its clip ends, and the next push, whatever
+    // its clip, must find room in it.
+    copy.reserve(std::max(m_sampleCapacity, samples.size()));
+    copy.assign(samples.begin(), samples.end());
     asked.requested = requested;
     asked.startDeadline = startDeadline;
     asked.format = format;
@@ -141,7 +153,7 @@ void ClipHandOver::keepSpare(std::list<ClipRequest>& requests) noexcept {
 
 void ClipHandOver::keepSpare(std::vector<std::byte>& samples) noexcept {
     // Room for liveBound was reserved at the start: this never allocates.
-    if (samples.capacity() > 0 && m_spareSamples.size() < liveBound) {
+    if (samples.capacity() >= m_sampleCapacity && m_spareSamples.size() < liveBound) {
         m_spareSamples.push_back(std::move(samples));
     }
 }

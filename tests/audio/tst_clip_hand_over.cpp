@@ -209,12 +209,17 @@ void ClipHandOverTest::heapOfAPush_data() {
     QTest::addColumn<int>("sampleBytes");
     QTest::addColumn<int>("inFlight"); // clips taken and still playing
     QTest::addColumn<bool>("allocates");
-    QTest::newRow("before the spares are made") << false << 1000 << 0 << true;
-    QTest::newRow("spares made") << true << 1000 << 0 << false;
-    QTest::newRow("spares made, the longest clip") << true << int(spareRoom) << 0 << false;
+    // A clip played before the spares were made, whose buffer comes back
+    // once they are: 0 for none.
+    QTest::addColumn<int>("earlyClipBytes");
+    QTest::newRow("before the spares are made") << false << 1000 << 0 << true << 0;
+    QTest::newRow("spares made") << true << 1000 << 0 << false << 0;
+    QTest::newRow("spares made, the longest clip") << true << int(spareRoom) << 0 << false << 0;
     QTest::newRow("spares made, one bound's worth of clips playing")
-        << true << 1000 << int(ClipHandOver::liveBound) - 1 << false;
-    QTest::newRow("samples beyond the spare room") << true << int(spareRoom) + 1 << 0 << true;
+        << true << 1000 << int(ClipHandOver::liveBound) - 1 << false << 0;
+    QTest::newRow("samples beyond the spare room") << true << int(spareRoom) + 1 << 0 << true << 0;
+    QTest::newRow("the longest clip after a short early one has ended")
+        << true << int(spareRoom) << 1 << false << 100;
 }
 
 void ClipHandOverTest::heapOfAPush() {
@@ -222,8 +227,16 @@ void ClipHandOverTest::heapOfAPush() {
     QFETCH(int, sampleBytes);
     QFETCH(int, inFlight);
     QFETCH(bool, allocates);
+    QFETCH(int, earlyClipBytes);
     CountingWake wake;
     ClipHandOver handOver(spareRoom, wake);
+    std::vector<std::byte> earlyBuffer;
+    if (earlyClipBytes > 0) {
+        handOver.push(toneFormat, samplesOf(std::size_t(earlyClipBytes), 3), 300ms);
+        ClipHandOver::Intake early = handOver.take();
+        earlyBuffer = std::move(early.requests.front().samples);
+        handOver.taken(std::move(early.requests), 0);
+    }
     if (sparesMade) {
         handOver.makeSpares();
     }
@@ -239,6 +252,10 @@ void ClipHandOverTest::heapOfAPush() {
         buffers.push_back(std::move(request.samples));
     }
     handOver.taken(std::move(playing.requests), 0);
+    // Back once a clip in flight has taken a spare's place.
+    if (earlyClipBytes > 0) {
+        handOver.ended(std::move(earlyBuffer));
+    }
 
     const std::size_t before = heapRequests;
     handOver.push(toneFormat, samples, 300ms);
