@@ -158,7 +158,6 @@ void exitProgram(int exitCode) {
         destroyWindows();
     }
     shutdownList().run();
-    stopAllClips();
     ProgramObjects& objects = programObjects();
     // Nothing is left to release that the end of the process does not; the
     // buses' teardown alone would wait, for as long as a bus keeps silent.
