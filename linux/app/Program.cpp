@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <algorithm>
 #include <cfenv>
 #include <chrono>
 #include <cstdio>
@@ -144,9 +145,11 @@ int runProgram() {
 }
 
 void runEventLoop() {
-    // With no window the loop would wait for a quit request that nothing
-    // can send.
-    if (QApplication::topLevelWindows().isEmpty()) {
+    // With no window shown the loop would wait for a quit request that
+    // nothing can send.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (std::none_of(windows.begin(), windows.end(),
+                     [](const QWidget* window) { return window->isVisible(); })) {
         reportFatalError(mainWindowNotCreatedMessage);
     }
     QApplication::exec();

@@ -242,6 +242,12 @@ void failInHandler(const QString& trigger) {
     } else if (trigger == QLatin1String("no main window")) {
         // A start-up that made no window reaches the loop with none open.
         runEventLoop();
+    } else if (trigger == QLatin1String("main window never shown")) {
+        // Made, with its native window, and left hidden; the process ends
+        // with it.
+        auto* hidden = new QWidget;
+        (void)hidden->winId();
+        runEventLoop();
     } else if (trigger == QLatin1String("system error in a handler")) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
                                 "timer");
@@ -491,6 +497,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("main window not created")
             << QStringLiteral("no main window") << QStringLiteral("创建主窗口失败!");
+        QTest::newRow("main window made, never shown")
+            << QStringLiteral("main window never shown") << QStringLiteral("创建主窗口失败!");
         QTest::newRow("std::system_error from a handler")
             << QStringLiteral("system error in a handler")
             << QString::fromStdString(
