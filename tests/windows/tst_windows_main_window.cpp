@@ -17,6 +17,8 @@ private slots:
     void tabAndArrowKeys();
     void typingAfterFocus_data();
     void typingAfterFocus();
+    void altKeysTypeNothing_data();
+    void altKeysTypeNothing();
     void dragDoesNotMoveIt();
     void shortExam();
     void exitCodes_data();
@@ -189,6 +191,29 @@ void TstWindowsMainWindow::typingAfterFocus() {
         QCOMPARE(focused->text.size(), before.size() + 1);
         QCOMPARE(QString(focused->text).remove(QLatin1Char('5')), before);
     }
+}
+
+// A key held with Alt is a command to the window (its menu bar), never text
+// for a setting: Alt+1 in "10" must not make it "110".
+void TstWindowsMainWindow::altKeysTypeNothing_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Alt+1") << QStringLiteral("alt+1");
+    QTest::newRow("Alt+F") << QStringLiteral("alt+f");
+    QTest::newRow("Alt+Shift+A") << QStringLiteral("alt+shift+a");
+}
+
+void TstWindowsMainWindow::altKeysTypeNothing() {
+    QFETCH(QString, key);
+    const auto program = start();
+    QVERIFY(program);
+    QCOMPARE(focusText(), QStringLiteral("10"));
+    pressKeys({key});
+    // The same edit box keeps the focus and its text; a plain key after it
+    // is still typed there, so the keyboard was not taken elsewhere.
+    QCOMPARE(focusText(), QStringLiteral("10"));
+    typeText(QStringLiteral("5"));
+    QCOMPARE(focusText().remove(QLatin1Char('5')), QStringLiteral("10"));
+    QCOMPARE(focusText().size(), 3);
 }
 
 void TstWindowsMainWindow::dragDoesNotMoveIt() {
