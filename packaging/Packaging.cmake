@@ -46,13 +46,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps with the versions the program was
-# built against. Added by hand what it loads without linking: Qt's own
-# translations of its standard texts, and a CJK face without which every
+# built against. Added by hand what it loads without linking: libpulse,
+# which the player thread opens itself, Qt's own translations of its
+# standard texts, and a CJK face without which every
 # text is a row of boxes. Noto Sans CJK is named by the fonts the windows
 # ask for and is the face their layout is fitted to. The Kai face only
 # styles the banner, which falls back to the default face without it, so it
 # is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpulse0, qt6-translations-l10n, fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-ukai")
 include(CPack)

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/FailureMessage.h"
+#include "linux/app/AfterFirstPaint.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
 #include "linux/app/PlayerFailureRelay.h"
@@ -119,7 +120,6 @@ int runProgram() {
         objects.application =
             std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
         std::fesetenv(FE_DFL_ENV);
-        startClipPlayerWithFailureRelay();
         loadQtTranslation();
         // Qt's own windows and menus (message boxes, the edit boxes' context
         // menu) draw their Chinese in the program's control face too.
@@ -133,6 +133,11 @@ int runProgram() {
             [](bool awake) { programObjects().sessionInhibitor->keepAwake(awake); });
         objects.mainWindow->onMainWindowCreated();
         objects.mainWindow->showCentred();
+        // No clip can be asked for before the window is there. Started
+        // earlier, the player thread would open libpulse and connect while
+        // the window is built, taking the processor and the dynamic loader's
+        // lock from it.
+        runAfterFirstPaint(*objects.mainWindow, startClipPlayerWithFailureRelay);
 
         runEventLoop();
     } catch (const std::exception& failure) {

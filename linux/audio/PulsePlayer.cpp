@@ -2,15 +2,14 @@
 
 #include "audio/ClipCatalogue.h"
 #include "audio/StaleClip.h"
+#include "linux/audio/PulseLibrary.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <new>
 #include <pthread.h>
-#include <pulse/pulseaudio.h>
 #include <sched.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -20,6 +19,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+
+// Only called once the player thread has opened libpulse.
+const PulseLibrary& pulse() {
+    return *pulseLibrary();
+}
 
 // The buffer asked of the server for each stream. The whole clip is written
 // at once, so a larger buffer does not delay its start; it lets PipeWire run
@@ -48,10 +52,10 @@ constexpr const char* programId = "kestrava";
 // Names the program to the desktop's sound settings. No media role is set:
 // desktops route the "event" role to the volume of alert sounds.
 pa_proplist* programProperties() {
-    pa_proplist* properties = pa_proplist_new();
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, programName);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, programId);
-    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, programId);
+    pa_proplist* properties = pulse().pa_proplist_new();
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, programName);
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, programId);
+    pulse().pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, programId);
     return properties;
 }
 
@@ -63,7 +67,7 @@ bool sampleSpecOf(const ClipFormat& format, pa_sample_spec& spec) {
     spec = pa_sample_spec{.format = PA_SAMPLE_S16LE,
                           .rate = format.sampleRate,
                           .channels = static_cast<std::uint8_t>(format.channels)};
-    return pa_sample_spec_valid(&spec) != 0;
+    return pulse().pa_sample_spec_valid(&spec) != 0;
 }
 
 } // namespace
@@ -96,7 +100,7 @@ void PulsePlayer::fail() noexcept {
     try {
         shutDown();
     } catch (const std::bad_alloc&) {
-        pa_mainloop_quit(mainloop_, 0);
+        pulse().pa_mainloop_quit(mainloop_, 0);
     }
     if (onFailure_ != nullptr) {
         onFailure_(failure);
@@ -108,11 +112,33 @@ PulsePlayer::PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFor
     for (const ClipFormat& format : spareFormats) {
         spares_.push_back(Spare{.format = format});
     }
-    mainloop_ = pa_mainloop_new();
-    if (mainloop_ == nullptr) {
-        throw std::system_error(std::make_error_code(std::errc::too_many_files_open));
+    thread_ = std::thread([this] {
+        // A batch thread does not preempt the thread that woke it: a
+        // clip handed over would otherwise often make the player run
+        // its whole turn on the caller's CPU before playClip returns.
+        // It still gets its fair share, on the next tick at the latest.
+        const sched_param batch{.sched_priority = 0};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+        pthread_setname_np(pthread_self(), threadName);
+        // Without libpulse or a loop of its own the player takes no clips:
+        // they are silent, as without a sound server.
+        if (makeMainloop()) {
+            guarded([this] { connect(); });
+            pulse().pa_mainloop_run(mainloop_, nullptr);
+        }
+        handOver_.closed();
+    });
+}
+
+bool PulsePlayer::makeMainloop() {
+    if (pulseLibrary() == nullptr) {
+        return false;
     }
-    api_ = pa_mainloop_get_api(mainloop_);
+    mainloop_ = pulse().pa_mainloop_new();
+    if (mainloop_ == nullptr) {
+        return false;
+    }
+    api_ = pulse().pa_mainloop_get_api(mainloop_);
     wakeEvent_ = api_->io_new(
         api_, wake_.fd(), PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
@@ -121,30 +147,15 @@ PulsePlayer::PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFor
             player->guarded([player] { player->takeRequests(); });
         },
         this);
-    try {
-        thread_ = std::thread([this] {
-            // A batch thread does not preempt the thread that woke it: a
-            // clip handed over would otherwise often make the player run
-            // its whole turn on the caller's CPU before playClip returns.
-            // It still gets its fair share, on the next tick at the latest.
-            const sched_param batch{.sched_priority = 0};
-            pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
-            pthread_setname_np(pthread_self(), threadName);
-            guarded([this] { connect(); });
-            pa_mainloop_run(mainloop_, nullptr);
-            handOver_.closed();
-        });
-    } catch (...) {
-        api_->io_free(wakeEvent_);
-        pa_mainloop_free(mainloop_);
-        throw;
-    }
+    return true;
 }
 
 PulsePlayer::~PulsePlayer() {
     handOver_.close();
     join();
-    pa_mainloop_free(mainloop_);
+    if (mainloop_ != nullptr) {
+        pulse().pa_mainloop_free(mainloop_);
+    }
 }
 
 void PulsePlayer::join() {
@@ -180,7 +191,7 @@ void PulsePlayer::takeRequests() {
             }
         }
         setTimer(playback, usecUntil(staleAfter(playback.request, std::nullopt, {})));
-        if (pa_context_get_state(context_) == PA_CONTEXT_READY) {
+        if (pulse().pa_context_get_state(context_) == PA_CONTEXT_READY) {
             openStream(playback);
         }
     }
@@ -202,16 +213,16 @@ void PulsePlayer::takeRequests() {
 
 void PulsePlayer::connect() {
     pa_proplist* properties = programProperties();
-    context_ = pa_context_new_with_proplist(api_, programName, properties);
-    pa_proplist_free(properties);
+    context_ = pulse().pa_context_new_with_proplist(api_, programName, properties);
+    pulse().pa_proplist_free(properties);
     if (context_ == nullptr) {
         endAll();
         return;
     }
-    pa_context_set_state_callback(context_, &PulsePlayer::onContextState, this);
+    pulse().pa_context_set_state_callback(context_, &PulsePlayer::onContextState, this);
     // Without NOAUTOSPAWN a missing server would be spawned, or the attempt
     // reported on stderr; a missing server must stay silent.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         loseConnection();
     }
 }
@@ -219,7 +230,7 @@ void PulsePlayer::connect() {
 void PulsePlayer::onContextState(pa_context* context, void* self) {
     auto* player = static_cast<PulsePlayer*>(self);
     player->guarded([&] {
-        switch (pa_context_get_state(context)) {
+        switch (pulse().pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             player->openSpares();
             // Clips asked for while connecting; those past their deadline
@@ -251,9 +262,9 @@ void PulsePlayer::loseConnection() {
     // released by their state callbacks as the connection goes.
     endAll();
     closeSpares();
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
+    pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
+    pulse().pa_context_disconnect(context_);
+    pulse().pa_context_unref(context_);
     context_ = nullptr;
 }
 
@@ -265,15 +276,15 @@ void PulsePlayer::openStream(Playback& playback) {
     }
     // Only whole frames can be written.
     auto& samples = playback.request.samples;
-    samples.resize(samples.size() - samples.size() % pa_frame_size(&spec));
+    samples.resize(samples.size() - samples.size() % pulse().pa_frame_size(&spec));
     if (pa_stream* spare = takeSpare(playback.request.format)) {
         // The samples go out once the server has answered the uncork, as
         // they go to a new stream once the server has confirmed it: a
         // frozen server must not find a clip waiting in its socket when it
         // thaws, long past the clip's deadline.
         playback.stream = spare;
-        pa_stream_set_state_callback(spare, &PulsePlayer::onStreamState, &playback);
-        playback.pending = pa_stream_cork(spare, 0, &PulsePlayer::onUncorked, &playback);
+        pulse().pa_stream_set_state_callback(spare, &PulsePlayer::onStreamState, &playback);
+        playback.pending = pulse().pa_stream_cork(spare, 0, &PulsePlayer::onUncorked, &playback);
         if (playback.pending == nullptr) {
             end(playback);
         }
@@ -284,27 +295,27 @@ void PulsePlayer::openStream(Playback& playback) {
         end(playback);
         return;
     }
-    pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
+    pulse().pa_stream_set_state_callback(playback.stream, &PulsePlayer::onStreamState, &playback);
 }
 
 pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
     pa_proplist* properties = programProperties();
-    pa_stream* stream = pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
-    pa_proplist_free(properties);
+    pa_stream* stream = pulse().pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pulse().pa_proplist_free(properties);
     if (stream == nullptr) {
         return nullptr;
     }
     const pa_buffer_attr attr{
         .maxlength = static_cast<std::uint32_t>(-1),
-        .tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(targetLatencyUsec, &spec)),
+        .tlength = static_cast<std::uint32_t>(pulse().pa_usec_to_bytes(targetLatencyUsec, &spec)),
         .prebuf = static_cast<std::uint32_t>(-1),
         .minreq = static_cast<std::uint32_t>(-1),
         .fragsize = static_cast<std::uint32_t>(-1),
     };
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | (corked ? PA_STREAM_START_CORKED : PA_STREAM_NOFLAGS));
-    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        pa_stream_unref(stream);
+    if (pulse().pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        pulse().pa_stream_unref(stream);
         return nullptr;
     }
     return stream;
@@ -325,13 +336,13 @@ void PulsePlayer::openSpare(Spare& spare) {
     }
     spare.stream = newStream(spec, true);
     if (spare.stream != nullptr) {
-        pa_stream_set_state_callback(spare.stream, &PulsePlayer::onSpareState, this);
+        pulse().pa_stream_set_state_callback(spare.stream, &PulsePlayer::onSpareState, this);
     }
 }
 
 void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
     auto* player = static_cast<PulsePlayer*>(self);
-    const pa_stream_state_t state = pa_stream_get_state(stream);
+    const pa_stream_state_t state = pulse().pa_stream_get_state(stream);
     if (state != PA_STREAM_FAILED && state != PA_STREAM_TERMINATED) {
         return;
     }
@@ -342,8 +353,8 @@ void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
             spare.stream = nullptr;
         }
     }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_unref(stream);
+    pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pulse().pa_stream_unref(stream);
 }
 
 pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
@@ -355,9 +366,9 @@ pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
             continue;
         }
         pa_stream* taken = nullptr;
-        if (spare.stream != nullptr && pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
+        if (spare.stream != nullptr && pulse().pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
             taken = std::exchange(spare.stream, nullptr);
-            pa_stream_set_state_callback(taken, nullptr, nullptr);
+            pulse().pa_stream_set_state_callback(taken, nullptr, nullptr);
         }
         if (spare.stream == nullptr) {
             openSpare(spare);
@@ -370,11 +381,11 @@ pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
 void PulsePlayer::closeSpares() {
     for (Spare& spare : spares_) {
         if (pa_stream* stream = std::exchange(spare.stream, nullptr)) {
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            if (pa_stream_get_state(stream) == PA_STREAM_READY) {
-                pa_stream_disconnect(stream);
+            pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+            if (pulse().pa_stream_get_state(stream) == PA_STREAM_READY) {
+                pulse().pa_stream_disconnect(stream);
             }
-            pa_stream_unref(stream);
+            pulse().pa_stream_unref(stream);
         }
     }
 }
@@ -382,7 +393,7 @@ void PulsePlayer::closeSpares() {
 void PulsePlayer::onStreamState(pa_stream* stream, void* data) {
     auto& playback = *static_cast<Playback*>(data);
     playback.player->guarded([&] {
-        switch (pa_stream_get_state(stream)) {
+        switch (pulse().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             playback.player->startPlaying(playback);
             break;
@@ -406,7 +417,7 @@ void PulsePlayer::startPlaying(Playback& playback) {
         return;
     }
     auto& samples = playback.request.samples;
-    if (pa_stream_write(playback.stream, samples.data(), samples.size(), nullptr, 0,
+    if (pulse().pa_stream_write(playback.stream, samples.data(), samples.size(), nullptr, 0,
                         PA_SEEK_RELATIVE) < 0) {
         end(playback);
         return;
@@ -414,13 +425,13 @@ void PulsePlayer::startPlaying(Playback& playback) {
     // The server has its own copy now; the buffer goes back to the hand-over
     // when the playback ends, for a later clip.
     playback.duration =
-        pa_bytes_to_usec(samples.size(), pa_stream_get_sample_spec(playback.stream));
+        pulse().pa_bytes_to_usec(samples.size(), pulse().pa_stream_get_sample_spec(playback.stream));
     // The deadline's timer goes on running until the server reports the
     // clip playing: a clip that the server took but cannot start in time
     // (a sink that does not wake) is still dropped.
-    pa_stream_set_started_callback(playback.stream, &PulsePlayer::onStarted, &playback);
+    pulse().pa_stream_set_started_callback(playback.stream, &PulsePlayer::onStarted, &playback);
     // The drain also starts a clip shorter than the stream's prebuffer.
-    playback.pending = pa_stream_drain(playback.stream, &PulsePlayer::onDrained, &playback);
+    playback.pending = pulse().pa_stream_drain(playback.stream, &PulsePlayer::onDrained, &playback);
     if (playback.pending == nullptr) {
         end(playback);
     }
@@ -428,7 +439,7 @@ void PulsePlayer::startPlaying(Playback& playback) {
 
 void PulsePlayer::onUncorked(pa_stream*, int success, void* data) {
     auto& playback = *static_cast<Playback*>(data);
-    pa_operation_unref(playback.pending);
+    pulse().pa_operation_unref(playback.pending);
     playback.pending = nullptr;
     if (success == 0) {
         playback.player->end(playback);
@@ -453,7 +464,7 @@ void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
     // A server that does not report the start has played the clip all the
     // same once it has drained it.
     playback.playing = true;
-    pa_operation_unref(playback.pending);
+    pulse().pa_operation_unref(playback.pending);
     playback.pending = nullptr;
     if (success == 0) {
         playback.player->end(playback);
@@ -465,7 +476,7 @@ void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
     // cut them. So the stream stays until the sink's reported latency has
     // passed after the drain: then the last sample has been played, whatever
     // the device, and the clip's own samples stay as they are.
-    playback.pending = pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
+    playback.pending = pulse().pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
     if (playback.pending == nullptr) {
         playback.player->end(playback);
         return;
@@ -475,9 +486,9 @@ void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
 
 void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
     auto& playback = *static_cast<Playback*>(data);
-    pa_operation_unref(playback.pending);
+    pulse().pa_operation_unref(playback.pending);
     playback.pending = nullptr;
-    const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(stream) : nullptr;
+    const pa_timing_info* timing = success != 0 ? pulse().pa_stream_get_timing_info(stream) : nullptr;
     if (timing == nullptr) {
         playback.player->end(playback);
         return;
@@ -486,11 +497,11 @@ void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
 }
 
 void PulsePlayer::setTimer(Playback& playback, unsigned long long usecFromNow) {
-    const pa_usec_t at = pa_rtclock_now() + usecFromNow;
+    const pa_usec_t at = pulse().pa_rtclock_now() + usecFromNow;
     if (playback.timer == nullptr) {
-        playback.timer = pa_context_rttime_new(context_, at, &PulsePlayer::onTimer, &playback);
+        playback.timer = pulse().pa_context_rttime_new(context_, at, &PulsePlayer::onTimer, &playback);
     } else {
-        pa_context_rttime_restart(context_, playback.timer, at);
+        pulse().pa_context_rttime_restart(context_, playback.timer, at);
     }
 }
 
@@ -501,29 +512,29 @@ void PulsePlayer::onTimer(pa_mainloop_api*, pa_time_event*, const struct timeval
 
 void PulsePlayer::end(Playback& playback) {
     if (playback.pending != nullptr) {
-        pa_operation_cancel(playback.pending);
-        pa_operation_unref(playback.pending);
+        pulse().pa_operation_cancel(playback.pending);
+        pulse().pa_operation_unref(playback.pending);
     }
     if (playback.timer != nullptr) {
         api_->time_free(playback.timer);
     }
     if (pa_stream* stream = playback.stream) {
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_started_callback(stream, nullptr, nullptr);
-        switch (pa_stream_get_state(stream)) {
+        pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pulse().pa_stream_set_started_callback(stream, nullptr, nullptr);
+        switch (pulse().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             // Removing the stream is the cut: the server drops what it still
             // holds of the clip at once.
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
+            pulse().pa_stream_disconnect(stream);
+            pulse().pa_stream_unref(stream);
             break;
         case PA_STREAM_CREATING:
             // Not yet confirmed, so it cannot be removed yet; it gets no
             // data and goes as soon as the server answers.
-            pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, nullptr);
+            pulse().pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, nullptr);
             break;
         default:
-            pa_stream_unref(stream);
+            pulse().pa_stream_unref(stream);
             break;
         }
     }
@@ -533,15 +544,15 @@ void PulsePlayer::end(Playback& playback) {
 }
 
 void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
-    const pa_stream_state_t state = pa_stream_get_state(stream);
+    const pa_stream_state_t state = pulse().pa_stream_get_state(stream);
     if (state == PA_STREAM_CREATING) {
         return;
     }
     if (state == PA_STREAM_READY) {
-        pa_stream_disconnect(stream);
+        pulse().pa_stream_disconnect(stream);
     }
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_unref(stream);
+    pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
+    pulse().pa_stream_unref(stream);
 }
 
 void PulsePlayer::endAll() {
@@ -555,7 +566,7 @@ void PulsePlayer::shutDown() {
     loseConnection();
     api_->io_free(wakeEvent_);
     wakeEvent_ = nullptr;
-    pa_mainloop_quit(mainloop_, 0);
+    pulse().pa_mainloop_quit(mainloop_, 0);
 }
 
 } // namespace kestrava

@@ -28,8 +28,8 @@ namespace kestrava {
 // this thread, and the thread never blocks on the server, so a slow or
 // frozen server holds up no one else. Requests arrive through its
 // ClipHandOver, which wakes the thread through an eventfd.
-// The thread connects as soon as it starts, so that no clip waits for the
-// connection.
+// The thread opens libpulse (PulseLibrary) and connects as soon as it
+// starts, so that no clip waits for the connection.
 class PulsePlayer final : public ClipPlayerThread {
 public:
     // The name the player thread carries, e.g. in `ps -L`.
@@ -78,6 +78,9 @@ private:
     template <typename Work> void guarded(Work work) noexcept;
     void fail() noexcept;
 
+    // On the player thread: libpulse, the loop and its wake-up. False when
+    // libpulse cannot be opened or the loop cannot be made.
+    bool makeMainloop();
     void takeRequests();
     void connect();
     void loseConnection();

@@ -7,8 +7,9 @@ namespace kestrava {
 
 // Fonts and colours shared by the main window and the audition window.
 
-// The banner: a Kai face, 29 px, bold. The family list lets it resolve to
-// 楷体 on Windows and to AR PL UKai on Linux.
+// The banner: a Kai face, 29 px, bold: 楷体 (KaiTi) where it is installed,
+// else AR PL UKai. Every font's family list keeps only the installed faces
+// of those it asks for, when it asks for any that is installed.
 QFont titleFont();
 // Edit boxes and the two running captions: default face, 16 px, bold.
 QFont bold16Font();

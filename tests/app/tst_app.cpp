@@ -4,6 +4,7 @@
 #include "app/FailureMessage.h"
 #include "app/FatalErrorText.h"
 #include "tests/app/AllocationFaults.h"
+#include "linux/app/AfterFirstPaint.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
 #include "linux/app/PlayerFailureRelay.h"
@@ -78,6 +79,19 @@ protected:
         delete[] kept;
     }
 };
+
+// A window that counts its paints, for the work that waits for the first.
+class CountedPaints : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+CountedPaints* paintedWindow = nullptr;
+int workRuns = 0;
+int paintsBeforeWork = 0;
 
 // The box text around `message`, as the tests compare it.
 QString boxText(std::u16string_view message) {
@@ -517,6 +531,32 @@ private slots:
         const std::u16string text = message.toStdU16String();
         QCOMPARE(child.output,
                  QStringLiteral("0\n错误\n%1\n").arg(int(QMessageBox::Critical)) + boxText(text));
+    }
+
+    // The work put off until the first paint runs once, from the event
+    // loop, after that paint, and not again at later paints.
+    void workAfterFirstPaintRunsOnceAfterIt() {
+        CountedPaints window;
+        window.resize(200, 100);
+        paintedWindow = &window;
+        workRuns = 0;
+        paintsBeforeWork = 0;
+        runAfterFirstPaint(window, [] {
+            ++workRuns;
+            paintsBeforeWork = paintedWindow->paints;
+        });
+        window.show();
+        QCOMPARE(workRuns, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(workRuns, 1);
+        QVERIFY(paintsBeforeWork >= 1);
+        const int paints = window.paints;
+        window.repaint();
+        window.update();
+        QTRY_VERIFY(window.paints > paints + 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(workRuns, 1);
+        paintedWindow = nullptr;
     }
 
     void centredTopLeft_data() {

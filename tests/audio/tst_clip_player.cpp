@@ -1,11 +1,13 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
+#include "linux/audio/PulseLibrary.h"
 #include "tests/support/ClipNames.h"
 #include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -225,6 +227,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void libpulseOpenedOnFirstNeed();
     void serverStartedAfterFirstPlay();
     void eachClipIsHeardWhole_data();
     void eachClipIsHeardWhole();
@@ -265,8 +268,9 @@ void ClipPlayerTest::initTestCase() {
 }
 
 void ClipPlayerTest::init() {
-    if (!server_.running() &&
-        QByteArray(QTest::currentTestFunction()) != "serverStartedAfterFirstPlay") {
+    const QByteArray test = QTest::currentTestFunction();
+    if (!server_.running() && test != "serverStartedAfterFirstPlay" &&
+        test != "libpulseOpenedOnFirstNeed") {
         QVERIFY(server_.start());
     }
 }
@@ -274,6 +278,26 @@ void ClipPlayerTest::init() {
 void ClipPlayerTest::cleanup() {
     kestrava::stopAllClips();
     QCOMPARE(kestrava::livePlaybackCount(), 0u);
+}
+
+namespace {
+bool libpulseMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libpulse.so");
+}
+} // namespace
+
+// A process that links the player has no libpulse in it until the player
+// opens it, and then every function the player calls is there.
+void ClipPlayerTest::libpulseOpenedOnFirstNeed() {
+    QVERIFY(!libpulseMapped());
+    const kestrava::PulseLibrary* library = kestrava::pulseLibrary();
+    QVERIFY(library != nullptr);
+#define KESTRAVA_PULSE_FOUND(name) QVERIFY2(library->name != nullptr, #name);
+    KESTRAVA_PULSE_FUNCTIONS(KESTRAVA_PULSE_FOUND)
+#undef KESTRAVA_PULSE_FOUND
+    QVERIFY(libpulseMapped());
+    QCOMPARE(kestrava::pulseLibrary(), library);
 }
 
 bool ClipPlayerTest::waitUntilIdle(std::chrono::milliseconds limit) {

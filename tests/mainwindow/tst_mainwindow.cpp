@@ -7,12 +7,14 @@
 #include "tests/support/WhileModal.h"
 #include "linux/ui/BannerLabel.h"
 #include "linux/ui/CaptionLabel.h"
+#include "linux/ui/FacesPresent.h"
 #include "linux/ui/MainWindow.h"
 #include "linux/ui/TransparentLabel.h"
 #include "linux/ui/WindowStyle.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QImage>
@@ -165,6 +167,57 @@ private slots:
         QCOMPARE(widget->font().families(), font.families());
         QCOMPARE(widget->font().pixelSize(), font.pixelSize());
         QCOMPARE(widget->font().bold(), font.bold());
+    }
+
+    // Faces without font files (generic names, faces of another platform)
+    // leave a list that names an installed face; a list without one stays
+    // as it is, for fontconfig's substitution.
+    void facesPresent_data() {
+        QTest::addColumn<QStringList>("wanted");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("present");
+        const QString noto = QStringLiteral("Noto Sans CJK SC");
+        const QString ukai = QStringLiteral("AR PL UKai CN");
+        QTest::newRow("generic default face before an installed one")
+            << QStringList{QStringLiteral("Sans Serif"), noto} << QStringList{noto}
+            << QStringList{noto};
+        QTest::newRow("faces of another platform before an installed one")
+            << QStringList{QStringLiteral("楷体"), QStringLiteral("KaiTi"), ukai}
+            << QStringList{ukai} << QStringList{ukai};
+        QTest::newRow("installed faces keep the order asked for")
+            << QStringList{ukai, QStringLiteral("Sans Serif"), noto} << QStringList{noto, ukai}
+            << QStringList{ukai, noto};
+        QTest::newRow("none installed: the list as it is")
+            << QStringList{QStringLiteral("Sans Serif"), noto} << QStringList{}
+            << QStringList{QStringLiteral("Sans Serif"), noto};
+        QTest::newRow("case aside") << QStringList{QStringLiteral("noto sans cjk sc")}
+                                    << QStringList{noto}
+                                    << QStringList{QStringLiteral("noto sans cjk sc")};
+        QTest::newRow("a face asked for twice is kept once")
+            << QStringList{noto, QStringLiteral("Sans Serif"), noto} << QStringList{noto}
+            << QStringList{noto};
+    }
+    void facesPresent() {
+        QFETCH(QStringList, wanted);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, present);
+        QCOMPARE(kestrava::facesPresent(wanted, installed), present);
+    }
+
+    // Each window font names the face it is drawn in first, so that Qt
+    // loads it at once instead of asking fontconfig for the fallbacks of a
+    // face that has no files.
+    void windowFontsNameTheirFaceFirst_data() {
+        QTest::addColumn<QFont>("font");
+        QTest::newRow("title font") << titleFont();
+        QTest::newRow("bold 16 font") << bold16Font();
+        QTest::newRow("plain 16 font") << plain16Font();
+        QTest::newRow("GUI font") << guiFont();
+    }
+    void windowFontsNameTheirFaceFirst() {
+        QFETCH(QFont, font);
+        QVERIFY(!font.families().isEmpty());
+        QCOMPARE(QFontInfo(font).family(), font.families().constFirst());
     }
 
     void freshStartWindow() {
