@@ -187,7 +187,10 @@ void failInHandler(const QString& trigger) {
         // the fonts have been loaded.
         auto* window = new QPushButton(QStringLiteral("开始考试"));
         window->show();
-        QTest::qWaitForWindowExposed(window);
+        if (!QTest::qWaitForWindowExposed(window)) {
+            std::fputs("the window was not shown\n", stderr);
+            std::_Exit(5);
+        }
         // A child whose cap did not take, or whose fill never met a failure,
         // ends with its own code, not -1, so that its row fails.
         rlimit limit{};
