@@ -1,6 +1,8 @@
 // Preloaded into a Qt program by bench/startup: once the program's first
-// paint has been delivered, writes the monotonic clock in nanoseconds to the
-// file named by KESTRAVA_PROBE_OUT and asks the program to quit normally.
+// paint has been delivered, writes the monotonic clock and the processor
+// time the process has used so far (all its threads), both in nanoseconds,
+// to the file named by KESTRAVA_PROBE_OUT and asks the program to quit
+// normally.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
@@ -9,6 +11,10 @@
 #include <ctime>
 
 namespace {
+
+long long nanoseconds(const timespec& time) {
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
 
 class FirstPaintProbe : public QObject {
 public:
@@ -23,11 +29,11 @@ protected:
             QTimer::singleShot(0, this, [] {
                 timespec now{};
                 clock_gettime(CLOCK_MONOTONIC, &now);
+                timespec used{};
+                clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
                 if (const char* path = std::getenv("KESTRAVA_PROBE_OUT")) {
                     if (std::FILE* out = std::fopen(path, "w")) {
-                        std::fprintf(out, "%lld\n",
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL +
-                                         now.tv_nsec);
+                        std::fprintf(out, "%lld %lld\n", nanoseconds(now), nanoseconds(used));
                         std::fclose(out);
                     }
                 }

@@ -1,7 +1,8 @@
 // Start-up cost of the program against a minimal Qt program: the time from
-// process start to the first paint of the main window, the CPU time used up
-// to then (the run ends right after the paint) and the peak resident set
-// size, each the median of fifteen runs. The two programs take turns, so a
+// process start to the first paint of the main window, the CPU time its
+// threads have used up to then (read by the probe at the paint, so that
+// neither the program's end nor work it defers until after the paint is
+// counted) and the peak resident set size, each the median of fifteen runs. The two programs take turns, so a
 // change in the machine's load falls on both alike.
 //
 //   startup PROBE_LIBRARY PROGRAM BASELINE
@@ -31,10 +32,6 @@ struct Run {
     double peakRssMb;
 };
 
-double milliseconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
-}
-
 long long monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -58,13 +55,13 @@ bool runOnce(const std::string& probe, const std::string& program, Run& result) 
         return false;
     }
     long long painted = 0;
-    std::ifstream(stamp) >> painted;
+    long long usedNs = 0;
+    std::ifstream(stamp) >> painted >> usedNs;
     std::remove(stamp.c_str());
-    if (painted == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (painted == 0 || usedNs == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return false;
     }
-    result = {static_cast<double>(painted - start) / 1e6,
-              milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime),
+    result = {static_cast<double>(painted - start) / 1e6, static_cast<double>(usedNs) / 1e6,
               static_cast<double>(usage.ru_maxrss) / 1024.0};
     return true;
 }
