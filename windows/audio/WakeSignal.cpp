@@ -1,25 +1,32 @@
 #include "windows/audio/WakeSignal.h"
 
+#include <system_error>
+
 namespace kestrava {
 
+WakeSignal::WakeSignal() : m_event(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+    if (m_event == nullptr) {
+        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
+                                "CreateEventW");
+    }
+}
+
+WakeSignal::~WakeSignal() {
+    CloseHandle(m_event);
+}
+
 void WakeSignal::wake() noexcept {
-    AcquireSRWLockExclusive(&m_lock);
-    m_pending = true;
-    ReleaseSRWLockExclusive(&m_lock);
-    WakeConditionVariable(&m_woken);
+    // The player clears the flag only after its wait has returned and before
+    // it takes the requests: a wake that finds the flag set is answered by
+    // that take.
+    if (!m_pending.exchange(true)) {
+        SetEvent(m_event);
+    }
 }
 
 bool WakeSignal::wait(DWORD milliseconds) noexcept {
-    AcquireSRWLockExclusive(&m_lock);
-    if (!m_pending) {
-        // A wake that comes early, or none before the time is up, is answered
-        // by the check below: the player looks at its clips and waits again.
-        SleepConditionVariableSRW(&m_woken, &m_lock, milliseconds, 0);
-    }
-    const bool woken = m_pending;
-    m_pending = false;
-    ReleaseSRWLockExclusive(&m_lock);
-    return woken;
+    WaitForSingleObject(m_event, milliseconds);
+    return m_pending.exchange(false);
 }
 
 } // namespace kestrava
