@@ -14,16 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The output reports when a buffer is done, but not when it starts to be
-// played, which the stale rule needs (a clip not playing by its start
-// deadline is dropped; one playing is cut a stall limit after its end).
-// Rather than ask every few milliseconds, the player asks once, when a
-// clip started at once would just have ended: the done report of a clip
-// whose output started within this allowance comes first, so a clip heard
-// whole costs no look at all. A clip still playing then is dated by its
-// position; one not yet playing is asked about again at its start deadline.
-constexpr auto onsetAllowance = 100ms;
-
 DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
     const auto left = when - std::chrono::steady_clock::now();
     if (left <= 0ms) {
@@ -160,7 +150,6 @@ void WaveOutPlayer::start(Playback& playback) {
         playback.header.dwFlags = 0;
         return;
     }
-    playback.written = Clock::now();
     if (waveOutWrite(playback.handle, &playback.header, sizeof playback.header) !=
         MMSYSERR_NOERROR) {
         // Marked done so that watch() ends it.
@@ -178,11 +167,14 @@ DWORD WaveOutPlayer::watch() {
             end(current);
             continue;
         }
-        // Never after the start deadline: a clip is not dropped unasked.
-        const auto lookAt =
-            std::min(current->written + current->length + onsetAllowance,
-                     staleAfter(current->request, std::nullopt, current->length));
-        if (!current->playingSince && now >= lookAt) {
+        // The output reports when a buffer is done, but not when it starts
+        // to be played, which the stale rule needs. Rather than ask every
+        // few milliseconds, the player asks once, at the clip's start
+        // deadline: a clip heard whole has reported done well before (every
+        // clip's deadline is more than twice its length), so it costs no
+        // look and no wake-up at all.
+        if (!current->playingSince &&
+            now >= staleAfter(current->request, std::nullopt, current->length)) {
             lookForStart(*current, now);
         }
         const auto staleAt = staleAfter(current->request, current->playingSince, current->length);
@@ -190,8 +182,7 @@ DWORD WaveOutPlayer::watch() {
             end(current);
             continue;
         }
-        const bool looksFirst = !current->playingSince && now < lookAt;
-        wait = std::min(wait, millisecondsUntil(looksFirst ? lookAt : staleAt));
+        wait = std::min(wait, millisecondsUntil(staleAt));
     }
     return wait;
 }
@@ -204,8 +195,10 @@ void WaveOutPlayer::lookForStart(Playback& playback, Clock::time_point now) {
         return;
     }
     // Dated as if it had played on without a break since its first sample:
-    // an output that stalled meanwhile gets the time it lost on top of the
-    // stall limit, never less.
+    // an output that stalled before the look gets the time it lost on top
+    // of the stall limit, never less, so a stalled clip is cut at the latest
+    // its start deadline, its length and the stall limit after it was asked
+    // for.
     playback.playingSince =
         now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
                   static_cast<double>(position.u.cb) / playback.bytesPerSecond));

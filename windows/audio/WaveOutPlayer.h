@@ -46,8 +46,6 @@ private:
         WAVEHDR header{};
         DWORD bytesPerSecond = 0;
         Clock::duration length{};
-        // When the samples were handed to the output.
-        Clock::time_point written{};
         // Set once the output's position shows that the clip is being
         // played: when its first sample was, as far as the position tells.
         std::optional<Clock::time_point> playingSince;
@@ -60,7 +58,7 @@ private:
     // start or have stalled; returns how long to wait, at most, before
     // looking again (INFINITE while nothing is due).
     DWORD watch();
-    // Asks the output once whether the playback has started.
+    // Asks the output whether the playback has started.
     void lookForStart(Playback& playback, Clock::time_point now);
     void end(std::list<Playback>::iterator playback);
     void endAll();
