@@ -1,0 +1,79 @@
+#include "tests/e2e/ClipDamage.h"
+
+#include "tests/e2e/SoundActivity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace kestrava::e2e {
+namespace {
+
+constexpr double shortestGap = 0.002;
+// Above the quantisation of 16-bit sound, below anything the voices say.
+constexpr float silentLevel = 1.0f / 32768;
+constexpr int loudLevel = 328; // 1 % of full scale
+
+// Seconds of silence in the clip from `seconds` on.
+double clipSilenceFrom(const MonoSignal& clip, double seconds) {
+    std::size_t i = std::size_t(std::max(0.0, seconds) * clip.rate);
+    const std::size_t first = i;
+    while (i < clip.samples.size() && std::abs(clip.samples[i]) < silentLevel)
+        ++i;
+    return double(i - first) / clip.rate;
+}
+
+// First and last loud frame, in seconds.
+std::optional<Interval> loudSpan(std::span<const std::int16_t> frames, int channels, int rate) {
+    std::optional<std::size_t> first;
+    std::size_t last = 0;
+    for (std::size_t frame = 0; frame < frames.size() / std::size_t(channels); ++frame) {
+        for (int channel = 0; channel < channels; ++channel) {
+            if (std::abs(int(frames[frame * channels + channel])) > loudLevel) {
+                first = first.value_or(frame);
+                last = frame;
+            }
+        }
+    }
+    if (!first)
+        return std::nullopt;
+    return Interval{double(*first) / rate, double(last) / rate};
+}
+
+} // namespace
+
+std::vector<Damage> clipDamage(std::span<const std::int16_t> heard, int channels, int rate,
+                               const MonoSignal& clip) {
+    std::vector<Damage> damage;
+    std::vector<std::int16_t> own(clip.samples.size());
+    std::transform(clip.samples.begin(), clip.samples.end(), own.begin(),
+                   [](float s) { return std::int16_t(std::lround(s * 32767)); });
+    const auto ownSpan = loudSpan(own, 1, clip.rate);
+    const auto heardSpan = loudSpan(heard, channels, rate);
+    if (!ownSpan)
+        return damage;
+    if (!heardSpan)
+        return {{0, clip.seconds() * 1000, true}};
+    double delay = 0; // the gaps heard so far put the rest of the clip later
+    for (const Interval& gap : digitalSilences(heard, channels, rate, shortestGap)) {
+        const double at = gap.start - delay; // where in the clip it falls
+        // The quiet after the last sound heard is the end, not a gap.
+        if (at >= clip.seconds() || gap.start >= heardSpan->end)
+            break;
+        const double extra = (gap.end - gap.start) - clipSilenceFrom(clip, at);
+        if (extra >= shortestGap) {
+            damage.push_back({at * 1000, extra * 1000, false});
+            delay += extra;
+        }
+    }
+    const double lateStart = (heardSpan->start - ownSpan->start) * 1000;
+    if (lateStart > lostSamplesMs)
+        damage.insert(damage.begin(), {0, lateStart, true});
+    const double earlyEnd = (ownSpan->end + delay - heardSpan->end) * 1000;
+    if (earlyEnd > lostSamplesMs)
+        damage.push_back({ownSpan->end * 1000 - earlyEnd, earlyEnd, true});
+    return damage;
+}
+
+} // namespace kestrava::e2e
