@@ -11,17 +11,23 @@ namespace kestrava::e2e {
 namespace {
 
 constexpr double shortestGap = 0.002;
-// Above the quantisation of 16-bit sound, below anything the voices say.
-constexpr float silentLevel = 1.0f / 32768;
+// The quietest samples of a clip's pauses (a few steps of 16 bits) come out
+// of the sound server's resampling as exact zeros: they count as silence.
+constexpr float silentLevel = 4.0f / 32768;
 constexpr int loudLevel = 328; // 1 % of full scale
 
-// Seconds of silence in the clip from `seconds` on.
+// Seconds of silence in the clip from `seconds` on, where a pause of its
+// own lies. Looked for a little further in: where a heard gap is placed in
+// the clip is known to a sample or so, and the pause must not be missed by
+// one.
 double clipSilenceFrom(const MonoSignal& clip, double seconds) {
-    std::size_t i = std::size_t(std::max(0.0, seconds) * clip.rate);
-    const std::size_t first = i;
+    constexpr double placing = 0.001;
+    std::size_t i = std::size_t(std::max(0.0, seconds + placing) * clip.rate);
+    if (i >= clip.samples.size() || std::abs(clip.samples[i]) >= silentLevel)
+        return 0;
     while (i < clip.samples.size() && std::abs(clip.samples[i]) < silentLevel)
         ++i;
-    return double(i - first) / clip.rate;
+    return std::max(0.0, double(i) / clip.rate - seconds);
 }
 
 // First and last loud frame, in seconds.
@@ -58,9 +64,12 @@ std::vector<Damage> clipDamage(std::span<const std::int16_t> heard, int channels
     double delay = 0; // the gaps heard so far put the rest of the clip later
     for (const Interval& gap : digitalSilences(heard, channels, rate, shortestGap)) {
         const double at = gap.start - delay; // where in the clip it falls
-        // The quiet after the last sound heard is the end, not a gap.
+        // The quiet after the last sound heard is the end, not a gap; quiet
+        // before the first is a late start.
         if (at >= clip.seconds() || gap.start >= heardSpan->end)
             break;
+        if (gap.end <= heardSpan->start)
+            continue;
         const double extra = (gap.end - gap.start) - clipSilenceFrom(clip, at);
         if (extra >= shortestGap) {
             damage.push_back({at * 1000, extra * 1000, false});

@@ -22,8 +22,9 @@ inline constexpr double lostSamplesMs = 5;
 
 // What is damaged in `clip` as heard in `heard` (interleaved 16-bit frames
 // at `rate`, from where the clip's first sample was heard up to before
-// whatever was heard next). Gaps are digital silence of at least 2 ms, up
-// to the last sound heard, where the clip itself is not silent; a lost
+// whatever was heard next). Gaps are digital silence of at least 2 ms,
+// between the first and the last sound heard, where the clip itself is not
+// silent (or all but: a few steps of 16 bits); a lost
 // piece shows as the clip's last loud sample coming early (placed there),
 // or its first late. Empty when the clip was heard whole.
 std::vector<Damage> clipDamage(std::span<const std::int16_t> heard, int channels, int rate,
