@@ -256,9 +256,8 @@ bool playRound(PulseServer& server, XKeys& keys, Figures& figures) {
         const auto pressed = keys.press(i % 2 == 0 ? "Down" : "Up");
         std::this_thread::sleep_until(pressed + pressSpacing);
         server.catchUp(50ms);
-        const auto delay =
-            firstSampleAfter(server, pressed, pressSpacing - 100ms, expected, "arrow", stretches,
-                             damagedClips);
+        const auto delay = firstSampleAfter(server, pressed, pressSpacing - 100ms, expected,
+                                            "arrow", stretches, damagedClips);
         if (delay) {
             pressDelays.push_back(*delay);
         } else {
@@ -362,7 +361,6 @@ bool playRound(PulseServer& server, XKeys& keys, Figures& figures) {
         return false;
     }
     return true;
-
 }
 
 int main(int argc, char** argv) {
@@ -446,12 +444,12 @@ int main(int argc, char** argv) {
     const double idleSeconds = std::chrono::duration<double>(idleTime).count();
     std::string cpu;
     for (std::size_t round = 0; round < figures.programCpu.size(); ++round) {
-        cpu += bench::formatted(
-            "%s%.2f %% (idle %.2f), wineserver %.2f %% (idle %.2f)", round > 0 ? "; " : "",
-            100.0 * figures.programCpu[round] / examSeconds,
-            100.0 * figures.programIdle[round] / idleSeconds,
-            100.0 * figures.serverCpu[round] / examSeconds,
-            100.0 * figures.serverIdle[round] / idleSeconds);
+        cpu +=
+            bench::formatted("%s%.2f %% (idle %.2f), wineserver %.2f %% (idle %.2f)",
+                             round > 0 ? "; " : "", 100.0 * figures.programCpu[round] / examSeconds,
+                             100.0 * figures.programIdle[round] / idleSeconds,
+                             100.0 * figures.serverCpu[round] / examSeconds,
+                             100.0 * figures.serverIdle[round] / idleSeconds);
     }
     printRow("Windows/Wine: CPU during a 30-s exam of 6 s x 5 (real program)", cpu, "-", "-");
     if (figures.idleWakeUps.size() == std::size_t(rounds)) {
