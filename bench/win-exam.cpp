@@ -154,8 +154,9 @@ std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_po
                     Ms(heard->onset - origin).count(), own.leadMs, heard->loudMs, own.loudMs);
         stretches.push_back(heard->loudMs - own.loudMs);
     }
-    // Clips come at least a second apart.
-    damagedClips += damaged(server, expected, found->firstSample, origin + 980ms, event);
+    // Clips are asked for at least a second apart, and each one's first
+    // milliseconds are quiet: a late clip is looked at to its end.
+    damagedClips += damaged(server, expected, found->firstSample, origin + 1000ms, event);
     return delay;
 }
 
