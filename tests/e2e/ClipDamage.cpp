@@ -63,14 +63,23 @@ std::vector<Damage> clipDamage(std::span<const std::int16_t> heard, int channels
         return {{0, clip.seconds() * 1000, true}};
     double delay = 0; // the gaps heard so far put the rest of the clip later
     for (const Interval& gap : digitalSilences(heard, channels, rate, shortestGap)) {
-        const double at = gap.start - delay; // where in the clip it falls
+        double at = gap.start - delay; // where in the clip it falls
         // The quiet after the last sound heard is the end, not a gap; quiet
         // before the first is a late start.
         if (at >= clip.seconds() || gap.start >= heardSpan->end)
             break;
         if (gap.end <= heardSpan->start)
             continue;
-        const double extra = (gap.end - gap.start) - clipSilenceFrom(clip, at);
+        double own = clipSilenceFrom(clip, at);
+        // Gaps before may have taken the place of samples rather than put
+        // the rest later: a pause of the clip where it lies without them
+        // says so.
+        if (const double aligned = clipSilenceFrom(clip, gap.start); aligned > own) {
+            at = gap.start;
+            own = aligned;
+            delay = 0;
+        }
+        const double extra = (gap.end - gap.start) - own;
         if (extra >= shortestGap) {
             damage.push_back({at * 1000, extra * 1000, false});
             delay += extra;

@@ -366,6 +366,8 @@ private slots:
         QTest::newRow("gap in the noise") << 1600 << 0 << 160 << std::vector<Damage>{{200, 20}};
         QTest::newRow("gap in the tone") << 400 << 0 << 24 << std::vector<Damage>{{50, 3}};
         QTest::newRow("own pause lengthened") << 880 << 0 << 120 << std::vector<Damage>{{100, 15}};
+        QTest::newRow("samples replaced by silence, then its own pause")
+            << 400 << 24 << 24 << std::vector<Damage>{{50, 3}};
         QTest::newRow("piece lost") << 1200 << 240 << 0 << std::vector<Damage>{{290, 30, true}};
         QTest::newRow("piece lost for silence")
             << 1200 << 240 << 240 << std::vector<Damage>{{150, 30}, {290, 30, true}};
