@@ -6,7 +6,6 @@
 #include "tests/e2e/WaveDecoding.h"
 
 #include <cstdio>
-
 #include <thread>
 
 namespace probe_playback {
