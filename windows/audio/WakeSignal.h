@@ -2,18 +2,19 @@
 
 #include "audio/PlayerWake.h"
 
-#include <atomic>
 #include <windows.h>
 
 namespace kestrava {
 
-// Wakes the player thread, which sleeps on one auto-reset event between the
-// moments it has something to do. The same event is given to every waveOut
-// handle the player opens (CALLBACK_EVENT), so a request handed over and an
-// output that has opened, finished a buffer or closed wake the thread alike,
-// and one wait covers them all. A caller sets the event only when no wake is
-// pending yet: a burst of requests costs one system call (under Wine one
-// round trip to the wineserver), not one each.
+// Wakes the player thread, which sleeps between the moments it has
+// something to do. While no clip is live it sleeps on a slim lock's
+// condition variable, whose wake never leaves the process: a kernel object
+// costs the caller a system call, under Wine a round trip to the wineserver,
+// which a busy audio stack keeps waiting for milliseconds. While clips are
+// live it sleeps on one auto-reset event instead, which every waveOut handle
+// it opens also signals (CALLBACK_EVENT: opened, buffer done, closed), so
+// that one wait covers the requests and the outputs; a wake then sets the
+// event.
 class WakeSignal final : public PlayerWake {
 public:
     // Throws std::system_error when the system gives no event.
@@ -23,16 +24,20 @@ public:
     WakeSignal& operator=(const WakeSignal&) = delete;
 
     void wake() noexcept override;
-    // Waits at most `milliseconds` (INFINITE: without a limit) for the event;
-    // true when a wake() came since the last wait, false when only an output
-    // signalled or the time ran out.
-    bool wait(DWORD milliseconds) noexcept;
+    // Waits at most `milliseconds` (INFINITE: without a limit) for a wake,
+    // and while `outputsLive` for the event too; true when a wake() came
+    // since the last wait, false when only an output signalled or the time
+    // ran out.
+    bool wait(DWORD milliseconds, bool outputsLive) noexcept;
     // For waveOutOpen's CALLBACK_EVENT.
     HANDLE event() const { return m_event; }
 
 private:
     HANDLE m_event;
-    std::atomic<bool> m_pending{false};
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_woken = CONDITION_VARIABLE_INIT;
+    bool m_pending = false;
+    bool m_onEvent = false; // the player sleeps on the event
 };
 
 } // namespace kestrava

@@ -58,7 +58,7 @@ void WaveOutPlayer::run() {
     try {
         DWORD wait = INFINITE;
         while (!m_closing) {
-            if (m_wake.wait(wait)) {
+            if (m_wake.wait(wait, !m_live.empty())) {
                 takeRequests();
                 if (!m_closing) {
                     m_handOver.makeSpares();

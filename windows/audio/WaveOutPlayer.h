@@ -19,8 +19,9 @@ namespace kestrava {
 // audio output happens on this thread, and no call it makes waits for the
 // sound, so a slow or stalled output holds up no one else. Requests arrive
 // through its ClipHandOver, which wakes the thread through a WakeSignal; the
-// outputs wake it through the same signal's event. Between those wakes the
-// thread sleeps, with a time limit only while a clip's deadline is due.
+// outputs of live clips wake it through the same signal's event. Between
+// those wakes the thread sleeps, with a time limit only while a clip's
+// deadline is due.
 class WaveOutPlayer final : public ClipPlayerThread {
 public:
     // Starts the thread; throws std::system_error when it cannot, and
