@@ -1,7 +1,11 @@
 #include "bench/ProbePlayback.h"
 
+#include "audio/ClipCatalogue.h"
 #include "bench/ClipLoudness.h"
+#include "tests/e2e/ClipDamage.h"
+#include "tests/e2e/WaveDecoding.h"
 
+#include <cstdio>
 #include <thread>
 
 namespace probe_playback {
@@ -15,6 +19,7 @@ namespace {
 struct Heard {
     double onsetMs = 0;
     double loudMs = 0;
+    bool damaged = false;
 };
 
 std::optional<Heard> play(PulseServer& server, PlayerProbe& probe, ClipId clip) {
@@ -24,14 +29,26 @@ std::optional<Heard> play(PulseServer& server, PlayerProbe& probe, ClipId clip) 
     const auto asked = probe.sent();
     probe.waitUntilIdle();
     server.catchUp(100ms);
-    const auto span = clip_loudness::loudSpan(server.samples(mark, server.frameCount()));
+    const auto heard = server.samples(mark, server.frameCount());
+    const auto span = clip_loudness::loudSpan(heard);
     if (!span) {
         return std::nullopt;
+    }
+    // From where its first sample was heard: its own quiet lead before the
+    // first loud one.
+    const auto lead = std::size_t(clip_loudness::of(clip).leadMs * PulseServer::rate / 1000);
+    const std::size_t first = span->first > lead ? span->first - lead : 0;
+    const auto damage = kestrava::e2e::clipDamage(
+        std::span(heard).subspan(first * PulseServer::channels), PulseServer::channels,
+        PulseServer::rate, *kestrava::e2e::decodeWave(kestrava::clipImage(clip)));
+    for (const auto& piece : damage) {
+        std::printf("clip %d damaged: %s %.1f ms at %.1f ms into it\n", int(clip),
+                    piece.lost ? "lost" : "gap of", piece.lengthMs, piece.placeMs);
     }
     return Heard{
         std::chrono::duration<double, std::milli>(server.timeOfFrame(mark + span->first) - asked)
             .count(),
-        1000.0 * double(span->second - span->first) / PulseServer::rate};
+        1000.0 * double(span->second - span->first) / PulseServer::rate, !damage.empty()};
 }
 
 } // namespace
@@ -49,6 +66,7 @@ Figures measure(PulseServer& server, PlayerProbe& probe, int plays) {
         if (const auto heard = play(server, probe, clip)) {
             figures.onsets.push_back(heard->onsetMs);
             figures.stretches.push_back(heard->loudMs - clip_loudness::of(clip).loudMs);
+            figures.damaged += heard->damaged;
         }
     }
     return figures;

@@ -16,13 +16,14 @@ struct Figures {
     std::vector<double> costs;     // ms the start took on the probe's thread
     std::vector<double> onsets;    // ms from the request to the first loud sample
     std::vector<double> stretches; // ms the clip sounded longer than its own length
+    int damaged = 0;               // clips heard with a gap or a piece lost, each printed
 };
 
 // The caller's cost of 200 starts of all nine clips, the bound on live
 // clips never reached; then `plays` clips one at a time, the tone and an
 // announcement in turn: request to first sample, and the loud span as heard
-// minus the clip's own (a gap inside stretches it). A clip not heard adds
-// neither.
+// minus the clip's own (a gap inside stretches it), and whether it was
+// damaged (tests/e2e/ClipDamage.h). A clip not heard adds none of these.
 Figures measure(kestrava::test::PulseServer& server, kestrava::test::PlayerProbe& probe, int plays);
 
 // Request to first loud sample of `clip`, played once the sink is quiet;

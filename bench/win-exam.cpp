@@ -4,17 +4,29 @@
 //   key press to first sample: arrow keys that change the announcer (each
 //     plays its voice sample), and the space bar on 开始考试
 //   tick to first sample: an exam of 6 s x 5 tables started by that space
-//     bar; tick k is due k seconds after the handler ran, so each clip is
-//     measured from the press plus k seconds, which also counts the press's
-//     own way to the handler: a bound from above
+//     bar; tick k is due k seconds after the handler ran, which also plays
+//     the start announcement, so each clip is measured from where the start
+//     announcement's first sample was heard plus k seconds: the way of a
+//     clip to the sink, which both share, drops out. The program tells no
+//     one its due times; the press plus k seconds, which also counts the
+//     press's own way to the handler, is shown as a bound from above
+//   damaged clips: each clip heard with a gap of silence it does not have,
+//     or with a piece lost, printed with its place and length; three rounds
+//     of the arrows and the exam, 55 clips each
 //   CPU of kestrava.exe (and of the wineserver) during that exam, and of
 //     kestrava.exe during a one-minute exam of 60 s x 1 started after it
+//   wake-ups of the clip player's thread: while no clip plays, and per
+//     clip of the exam
+#include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
 #include "bench/BenchRow.h"
 #include "bench/ClipLoudness.h"
 #include "bench/HeardClip.h"
 #include "bench/Spread.h"
+#include "bench/ThreadWakeUps.h"
 #include "bench/XKeys.h"
+#include "tests/e2e/ClipDamage.h"
+#include "tests/e2e/WaveDecoding.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/WindowsBuild.h"
 #include "tests/windows/support/WineWindows.h"
@@ -47,6 +59,9 @@ constexpr int secondsPerTable = 6;
 constexpr int tables = 5;
 constexpr int examSeconds = secondsPerTable * tables;
 constexpr auto idleTime = 10s;
+constexpr int rounds = 3;
+// The start announcement and one clip at every tick.
+constexpr int examClips = 1 + examSeconds;
 
 struct Heard {
     Clock::time_point onset; // when its first loud frame passed the sink
@@ -100,9 +115,26 @@ std::optional<Heard> heardIn(const PulseServer& server, Clock::time_point from, 
 // Nothing when the clip was not heard there. The loud stretch as heard
 // less the clip's own goes to `stretches`: gaps make it longer, samples
 // lost shorter.
+// What of the clip heard from `firstSample` on is damaged, printed; the
+// stretch looked at ends before `nextClip`, where the next one may begin.
+bool damaged(const PulseServer& server, ClipId clip, Clock::time_point firstSample,
+             Clock::time_point nextClip, const char* event) {
+    const auto own = *kestrava::e2e::decodeWave(kestrava::clipImage(clip));
+    const auto end = std::min(nextClip, firstSample + std::chrono::duration_cast<Clock::duration>(
+                                                          Ms(1000 * own.seconds() + 100)));
+    const auto damage = kestrava::e2e::clipDamage(
+        server.samples(heard_clip::frameAt(server, firstSample), heard_clip::frameAt(server, end)),
+        PulseServer::channels, PulseServer::rate, own);
+    for (const auto& piece : damage) {
+        std::printf("%s: clip %d damaged: %s %.1f ms at %.1f ms into it\n", event, int(clip),
+                    piece.lost ? "lost" : "gap of", piece.lengthMs, piece.placeMs);
+    }
+    return !damage.empty();
+}
+
 std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_point origin, Ms span,
                                        ClipId expected, const char* event,
-                                       std::vector<double>& stretches) {
+                                       std::vector<double>& stretches, int& damagedClips) {
     float best = 0;
     const auto found =
         heard_clip::find(server, expected, origin - 20ms,
@@ -122,6 +154,9 @@ std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_po
                     Ms(heard->onset - origin).count(), own.leadMs, heard->loudMs, own.loudMs);
         stretches.push_back(heard->loudMs - own.loudMs);
     }
+    // Clips are asked for at least a second apart, and each one's first
+    // milliseconds are quiet: a late clip is looked at to its end.
+    damagedClips += damaged(server, expected, found->firstSample, origin + 1000ms, event);
     return delay;
 }
 
@@ -185,42 +220,45 @@ bool focusIs(const char* text) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    XKeys keys;
-    if (!keys.usable()) {
-        std::fprintf(stderr, "no X display with the test extension\n");
-        return 1;
-    }
-    PulseServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "the private PulseAudio server did not start\n");
-        return 1;
-    }
-    qputenv("PULSE_SERVER", server.address());
+// What the rounds measured, each round's figures added.
+struct Figures {
+    std::vector<double> pressDelays;
+    std::vector<double> tickDelays;
+    std::vector<double> againstStart; // the same, from the heard start
+    std::vector<double> stretches;
+    int unheard = 0;
+    std::vector<int> damagedClips; // per round
+    std::vector<double> programCpu, serverCpu, programIdle, serverIdle;
+    std::vector<long> idleWakeUps, examWakeUps; // per round, of the player thread
+};
+
+// One round in a fresh kestrava.exe: the arrow keys, then the exam of
+// 6 s x 5 tables; false when the program did not do as it was told.
+bool playRound(PulseServer& server, XKeys& keys, Figures& figures) {
     WineProgram program(windowsBuildFile(QStringLiteral("kestrava.exe")));
     if (!program.waitForMainWindow()) {
         std::fprintf(stderr, "the main window did not appear\n%s\n", program.output().constData());
-        return 1;
+        return false;
     }
 
     // The focus starts in 编辑框2; Tab takes it to 单选框1, and each arrow
     // key then checks the other announcer, which plays its sample.
     pressKeys({QStringLiteral("Tab")});
     if (!focusIs("女播音员")) {
-        return 1;
+        return false;
     }
-    std::vector<double> pressDelays;
-    std::vector<double> stretches;
-    int unheard = 0;
+    auto& pressDelays = figures.pressDelays;
+    auto& stretches = figures.stretches;
+    auto& unheard = figures.unheard;
+    int damagedClips = 0;
     for (int i = 0; i < arrowPresses; ++i) {
         const ClipId expected = i % 2 == 0 ? ClipId::MaleSelected : ClipId::FemaleSelected;
         server.catchUp(20ms);
         const auto pressed = keys.press(i % 2 == 0 ? "Down" : "Up");
         std::this_thread::sleep_until(pressed + pressSpacing);
         server.catchUp(50ms);
-        const auto delay =
-            firstSampleAfter(server, pressed, pressSpacing - 100ms, expected, "arrow", stretches);
+        const auto delay = firstSampleAfter(server, pressed, pressSpacing - 100ms, expected,
+                                            "arrow", stretches, damagedClips);
         if (delay) {
             pressDelays.push_back(*delay);
         } else {
@@ -237,13 +275,13 @@ int main(int argc, char** argv) {
         window ? window->control(QStringLiteral("Edit"), QStringLiteral("10")) : std::nullopt;
     if (!seconds || !count) {
         std::fprintf(stderr, "the main window lacks its edit boxes\n");
-        return 1;
+        return false;
     }
     replaceText(*seconds, QString::number(secondsPerTable));
     replaceText(*count, QString::number(tables));
     pressKeys({QStringLiteral("shift+Tab")});
     if (!focusIs("开始考试")) {
-        return 1;
+        return false;
     }
 
     const std::vector<int> programPids = prefixProcesses("kestrava.exe");
@@ -253,26 +291,35 @@ int main(int argc, char** argv) {
     if (programPids.size() != 1) {
         std::fprintf(stderr, "%zu kestrava.exe processes in this prefix, not one\n",
                      programPids.size());
-        return 1;
+        return false;
     }
+    const auto player = thread_wake_ups::threadNamed(programPids[0], "Kestrava clip");
+    const auto playerWakeUps = [&]() -> std::optional<long> {
+        return player ? thread_wake_ups::of(programPids[0], *player) : std::nullopt;
+    };
     // What the program and the server use when nothing happens, to tell the
     // exam's own share.
     const double programIdleBefore = cpuSeconds(programPids);
     const double serverIdleBefore = cpuSeconds(serverPids);
+    const auto wakeUpsIdleBefore = playerWakeUps();
     std::this_thread::sleep_for(idleTime);
-    const double programIdle = cpuSeconds(programPids) - programIdleBefore;
-    const double serverIdle = cpuSeconds(serverPids) - serverIdleBefore;
+    figures.programIdle.push_back(cpuSeconds(programPids) - programIdleBefore);
+    figures.serverIdle.push_back(cpuSeconds(serverPids) - serverIdleBefore);
+    const auto wakeUpsIdleAfter = playerWakeUps();
 
     server.catchUp(20ms);
     const std::size_t framesBefore = server.frameCount();
     const auto recordedBefore = Clock::now();
     const double programBefore = cpuSeconds(programPids);
     const double serverBefore = cpuSeconds(serverPids);
+    const auto wakeUpsExamBefore = playerWakeUps();
     const auto started = keys.press("space");
     std::this_thread::sleep_until(started + std::chrono::seconds(examSeconds));
-    const double programCpu = cpuSeconds(programPids) - programBefore;
-    const double serverCpu = cpuSeconds(serverPids) - serverBefore;
+    figures.programCpu.push_back(cpuSeconds(programPids) - programBefore);
+    figures.serverCpu.push_back(cpuSeconds(serverPids) - serverBefore);
     std::this_thread::sleep_for(1500ms);
+    // The end announcement has ended by now.
+    const auto wakeUpsExamAfter = playerWakeUps();
     server.catchUp(50ms);
     // A recorder that fell behind under load loses frames, and the times
     // read from the recording go wrong with them; the log says how much.
@@ -281,32 +328,62 @@ int main(int argc, char** argv) {
     std::printf("recording: %.0f ms of sound in %.0f ms\n", recordedMs,
                 Ms(Clock::now() - recordedBefore).count());
 
-    const auto startDelay =
-        firstSampleAfter(server, started, 950ms, ClipId::StartFemale, "开始考试", stretches);
+    const auto startDelay = firstSampleAfter(server, started, 950ms, ClipId::StartFemale,
+                                             "开始考试", stretches, damagedClips);
     if (startDelay) {
         pressDelays.push_back(*startDelay);
     } else {
         ++unheard;
     }
-    std::vector<double> tickDelays;
-    std::vector<double> againstStart; // the same, from the heard start
     for (int tick = 1; tick <= examSeconds; ++tick) {
         const auto due = started + std::chrono::seconds(tick);
         const QByteArray event = "tick " + QByteArray::number(tick);
         if (const auto delay = firstSampleAfter(server, due, 950ms, clipOfTick(tick),
-                                                event.constData(), stretches)) {
-            tickDelays.push_back(*delay);
+                                                event.constData(), stretches, damagedClips)) {
+            figures.tickDelays.push_back(*delay);
             if (startDelay) {
-                againstStart.push_back(*delay - *startDelay);
+                figures.againstStart.push_back(*delay - *startDelay);
             }
         } else {
             ++unheard;
         }
     }
 
-    pressKeys({QStringLiteral("Escape")});
-    const auto exitCode = program.waitForExit();
+    figures.damagedClips.push_back(damagedClips);
+    if (wakeUpsIdleBefore && wakeUpsIdleAfter && wakeUpsExamBefore && wakeUpsExamAfter) {
+        figures.idleWakeUps.push_back(*wakeUpsIdleAfter - *wakeUpsIdleBefore);
+        figures.examWakeUps.push_back(*wakeUpsExamAfter - *wakeUpsExamBefore);
+    }
 
+    pressKeys({QStringLiteral("Escape")});
+    if (program.waitForExit() != 0) {
+        std::fprintf(stderr, "kestrava.exe did not end with 0 after Esc\n%s\n",
+                     program.output().constData());
+        return false;
+    }
+    return true;
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    XKeys keys;
+    if (!keys.usable()) {
+        std::fprintf(stderr, "no X display with the test extension\n");
+        return 1;
+    }
+    PulseServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "the private PulseAudio server did not start\n");
+        return 1;
+    }
+    qputenv("PULSE_SERVER", server.address());
+    Figures figures;
+    for (int round = 1; round <= rounds; ++round) {
+        std::printf("round %d\n", round);
+        if (!playRound(server, keys, figures)) {
+            return 1;
+        }
+    }
     // A one-minute exam (60 s x 1 table), as the Linux row measures it: the
     // start, five tones and the end in a minute, about the share of sound
     // in a real exam, where the exam above sounds nearly all the time. The
@@ -342,48 +419,83 @@ int main(int argc, char** argv) {
         return used;
     }();
 
-    const Spread press = spreadOf(pressDelays);
+    const Spread press = spreadOf(figures.pressDelays);
     printRow("Windows/Wine: key press to first sample (real program)",
              bench::medianMax(press, 1) + bench::formatted(" ms (%zu presses)", press.count),
              "median <= 25 ms", okOrMissed(press.count > 0 && press.median <= 25));
-    // Judged by the bound from above; the figure against the heard start
-    // leaves out the clip's own way to the sink, which the start shares.
-    const Spread tick = spreadOf(tickDelays);
-    const Spread sinceStart = spreadOf(againstStart);
-    printRow("Windows/Wine: tick to first sample, from press + k s (real program)",
-             bench::medianMax(tick, 1) +
-                 bench::formatted(" ms (%zu ticks); from heard start + k s: ", tick.count) +
-                 bench::medianMax(sinceStart, 1) + " ms",
+    // Judged from the heard start, which leaves out the clip's own way to
+    // the sink that the start shares; the press plus k seconds is a bound
+    // from above.
+    const Spread tick = spreadOf(figures.tickDelays);
+    const Spread sinceStart = spreadOf(figures.againstStart);
+    printRow("Windows/Wine: tick to first sample, from heard start + k s (real program)",
+             bench::medianMax(sinceStart, 1) +
+                 bench::formatted(" ms (min %.1f, %zu ticks); from press + k s: ", sinceStart.min,
+                                  sinceStart.count) +
+                 bench::medianMax(tick, 1) + " ms",
              "median <= 10, max <= 25 ms",
-             okOrMissed(tick.count > 0 && tick.median <= 10 && tick.max <= 25));
-    const double idleSeconds = std::chrono::duration<double>(idleTime).count();
-    const double programPercent = 100.0 * programCpu / examSeconds;
+             okOrMissed(sinceStart.count > 0 && sinceStart.median <= 10 && sinceStart.max <= 25));
     printRow("Windows/Wine: CPU during a one-minute exam, 60 s x 1 (real program)",
              minuteCpu ? bench::formatted("%.2f %% of a core", 100.0 * *minuteCpu / 60)
                        : "not measured",
              "<= 0.5 %", okOrMissed(minuteCpu && 100.0 * *minuteCpu / 60 <= 0.5));
     // The 6 s x 5 exam sounds a clip nearly every second: Wine's threads that
-    // feed each waveOut stream dominate it. Shown, not judged.
-    printRow("Windows/Wine: CPU during a 30-s exam of 6 s x 5 (real program)",
-             bench::formatted("%.2f %% of a core; idle %.2f %%; wineserver %.2f %% / idle %.2f %%",
-                              programPercent, 100.0 * programIdle / idleSeconds,
-                              100.0 * serverCpu / examSeconds, 100.0 * serverIdle / idleSeconds),
-             "-", "-");
-    const Spread stretch = spreadOf(stretches);
-    const auto gapped = std::count_if(stretches.begin(), stretches.end(),
+    // feed each waveOut stream dominate it. Shown, not judged; one figure
+    // per round.
+    const double idleSeconds = std::chrono::duration<double>(idleTime).count();
+    std::string cpu;
+    for (std::size_t round = 0; round < figures.programCpu.size(); ++round) {
+        cpu +=
+            bench::formatted("%s%.2f %% (idle %.2f), wineserver %.2f %% (idle %.2f)",
+                             round > 0 ? "; " : "", 100.0 * figures.programCpu[round] / examSeconds,
+                             100.0 * figures.programIdle[round] / idleSeconds,
+                             100.0 * figures.serverCpu[round] / examSeconds,
+                             100.0 * figures.serverIdle[round] / idleSeconds);
+    }
+    printRow("Windows/Wine: CPU during a 30-s exam of 6 s x 5 (real program)", cpu, "-", "-");
+    if (figures.idleWakeUps.size() == std::size_t(rounds)) {
+        std::string idle;
+        std::string perClip;
+        bool idleMet = true;
+        bool perClipMet = true;
+        for (int round = 0; round < rounds; ++round) {
+            const double idlePerSecond = double(figures.idleWakeUps[round]) / idleSeconds;
+            const double clips = double(figures.examWakeUps[round]) / examClips;
+            idle += bench::formatted("%s%.1f", round > 0 ? ", " : "", idlePerSecond);
+            perClip += bench::formatted("%s%.1f", round > 0 ? ", " : "", clips);
+            idleMet = idleMet && idlePerSecond == 0;
+            perClipMet = perClipMet && clips <= 8;
+        }
+        printRow("Windows/Wine: clip player thread wake-ups with no clip playing (real program)",
+                 idle + " per second", "0", okOrMissed(idleMet));
+        // Counted as its voluntary context switches: under Wine every
+        // waveOut call that waits for the wineserver's answer counts too.
+        printRow("Windows/Wine: clip player thread wake-ups per clip, 6 s x 5 exam (real program)",
+                 perClip + bench::formatted(" (%d clips a round)", examClips), "a handful, <= 8",
+                 okOrMissed(perClipMet));
+    } else {
+        printRow("Windows/Wine: clip player thread wake-ups (real program)",
+                 "no thread named \"Kestrava clip player\"", "-", okOrMissed(false));
+    }
+    const Spread stretch = spreadOf(figures.stretches);
+    const auto gapped = std::count_if(figures.stretches.begin(), figures.stretches.end(),
                                       [](double ms) { return std::abs(ms) > 5; });
     printRow("Windows/Wine: gaps or lost samples, heard minus clip length (real program)",
              bench::formatted("min %.1f / ", stretch.min) + bench::medianMax(stretch, 1) +
                  bench::formatted(" ms; %td of %zu clips off by over 5 ms", gapped, stretch.count),
              "0 ms", okOrMissed(gapped == 0));
-    if (unheard > 0) {
+    std::string damaged;
+    for (std::size_t round = 0; round < figures.damagedClips.size(); ++round) {
+        damaged += bench::formatted("%s%d", round > 0 ? ", " : "", figures.damagedClips[round]);
+    }
+    printRow("Windows/Wine: damaged clips per round of 55, 3 rounds (real program)",
+             damaged + " (each printed in the log)", "0 quiet, <= 1 loaded",
+             okOrMissed(std::all_of(figures.damagedClips.begin(), figures.damagedClips.end(),
+                                    [](int count) { return count == 0; })));
+    if (figures.unheard > 0) {
         printRow("Windows/Wine: clips heard as expected (real program)",
-                 bench::formatted("%d missing or wrong", unheard), "all", okOrMissed(false));
+                 bench::formatted("%d missing or wrong", figures.unheard), "all",
+                 okOrMissed(false));
     }
-    if (exitCode != 0) {
-        std::fprintf(stderr, "kestrava.exe did not end with 0 after Esc\n%s\n",
-                     program.output().constData());
-        return 1;
-    }
-    return unheard == 0 ? 0 : 1;
+    return figures.unheard == 0 ? 0 : 1;
 }

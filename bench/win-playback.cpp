@@ -57,6 +57,10 @@ int playback(PulseServer& server) {
     const Spread stretch = spreadOf(figures.stretches);
     printRow("Windows/Wine: gaps inside a clip (heard minus its length)",
              bench::medianMax(stretch, 1) + " ms", "0 ms", okOrMissed(stretch.max <= 5));
+    printRow(
+        "Windows/Wine: damaged clips, a gap or a piece lost (probe)",
+        bench::formatted("%d of %zu (each printed in the log)", figures.damaged, stretch.count),
+        "0", okOrMissed(figures.damaged == 0));
     return probe.quit() == 0 ? 0 : 1;
 }
 

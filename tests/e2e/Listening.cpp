@@ -1,5 +1,6 @@
 #include "tests/e2e/Listening.h"
 
+#include "tests/e2e/ClipDamage.h"
 #include "tests/e2e/HeardComparison.h"
 #include "tests/e2e/Resampling.h"
 #include "tests/e2e/WaveDecoding.h"
@@ -120,6 +121,40 @@ QString examFaults(const Listening& listening, double origin,
     if (!unexplainedSound(listening.audible, listening.heard, clipMargin).empty())
         return "a sound that is none of the clips\n" + listening.describe(origin);
     return {};
+}
+
+QStringList damagedClips(const test::SoundServer& server, std::size_t firstFrame,
+                         const Listening& listening, const std::vector<ReferenceClip>& clips,
+                         double origin) {
+    QStringList lines;
+    const auto& heard = listening.heard;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        const auto clip = std::find_if(clips.begin(), clips.end(), [&](const ReferenceClip& c) {
+            return c.name == heard[i].name;
+        });
+        if (clip == clips.end())
+            continue;
+        // Up to what was heard next, which the clip must not be blamed for.
+        double end = heard[i].startSeconds + heard[i].durationSeconds + 0.1;
+        if (i + 1 < heard.size())
+            end = std::min(end, heard[i + 1].startSeconds);
+        const auto damage = clipDamage(
+            server.samples(frameAt(firstFrame, heard[i].startSeconds), frameAt(firstFrame, end)),
+            test::SoundServer::channels, test::SoundServer::rate, clip->sound);
+        if (damage.empty())
+            continue;
+        QStringList pieces;
+        for (const Damage& piece : damage)
+            pieces << QStringLiteral("%1 %2 ms at %3 ms into it")
+                          .arg(piece.lost ? "lost" : "gap of")
+                          .arg(piece.lengthMs, 0, 'f', 1)
+                          .arg(piece.placeMs, 0, 'f', 1);
+        lines << QStringLiteral("%1 heard at %2 s: %3")
+                     .arg(QString::fromStdString(heard[i].name))
+                     .arg(heard[i].startSeconds - origin, 0, 'f', 3)
+                     .arg(pieces.join(QStringLiteral(", ")));
+    }
+    return lines;
 }
 
 QString joined(const std::vector<std::string>& lines) {

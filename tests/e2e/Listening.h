@@ -6,6 +6,7 @@
 #include "tests/support/SoundServer.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -52,6 +53,14 @@ std::size_t frameAt(std::size_t firstFrame, double seconds);
 // due or not within `tolerance` of its second, a due clip not heard, or a
 // sound that is none of the clips. Empty when the exam was heard as due.
 QString examFaults(const Listening& listening, double origin, const std::vector<ExpectedClip>& due);
+
+// One line for every clip heard with a gap it does not have or a piece lost
+// (ClipDamage.h): the clip, where it was heard timed from `origin` (in
+// Listening::heard's seconds), and the place and length of each damage.
+// `clips` as for listen(), `firstFrame` that of the listening.
+QStringList damagedClips(const test::SoundServer& server, std::size_t firstFrame,
+                         const Listening& listening, const std::vector<ReferenceClip>& clips,
+                         double origin);
 
 // Lines joined for a failure message.
 QString joined(const std::vector<std::string>& lines);

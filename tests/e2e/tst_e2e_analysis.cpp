@@ -1,5 +1,6 @@
 // The listening test's signal analysis on synthetic signals whose answers are
 // known by construction.
+#include "tests/e2e/ClipDamage.h"
 #include "tests/e2e/ClipDetection.h"
 #include "tests/e2e/Correlation.h"
 #include "tests/e2e/ExpectedPrompts.h"
@@ -18,6 +19,7 @@
 using namespace kestrava::e2e;
 
 Q_DECLARE_METATYPE(Interval)
+Q_DECLARE_METATYPE(std::vector<Damage>)
 
 namespace {
 
@@ -350,6 +352,58 @@ private slots:
         QCOMPARE(silences[0].end, 0.010);
         QCOMPARE(silences[1].start, 0.019);
         QCOMPARE(silences[1].end, 0.039);
+    }
+
+    void damageIsWhatTheClipDoesNotHave_data() {
+        // The clip, at 8 kHz: 100 ms of tone, a pause of 20 ms of exact
+        // silence, 200 ms of noise. Heard in stereo: `cut` frames taken out
+        // at `at`, then `inserted` frames of silence put in there.
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<std::vector<Damage>>("expected");
+        QTest::newRow("whole, its own pause kept") << 0 << 0 << 0 << std::vector<Damage>{};
+        QTest::newRow("gap in the noise") << 1600 << 0 << 160 << std::vector<Damage>{{200, 20}};
+        QTest::newRow("gap in the tone") << 400 << 0 << 24 << std::vector<Damage>{{50, 3}};
+        QTest::newRow("own pause lengthened") << 880 << 0 << 120 << std::vector<Damage>{{100, 15}};
+        QTest::newRow("samples replaced by silence, then its own pause")
+            << 400 << 24 << 24 << std::vector<Damage>{{50, 3}};
+        QTest::newRow("piece lost") << 1200 << 240 << 0 << std::vector<Damage>{{290, 30, true}};
+        QTest::newRow("piece lost for silence")
+            << 1200 << 240 << 240 << std::vector<Damage>{{150, 30}, {290, 30, true}};
+    }
+
+    void damageIsWhatTheClipDoesNotHave() {
+        QFETCH(int, at);
+        QFETCH(int, cut);
+        QFETCH(int, inserted);
+        QFETCH(std::vector<Damage>, expected);
+        const int rate = 8000;
+        MonoSignal clip{rate, sine(440, rate, 0.100)};
+        clip.samples.resize(clip.samples.size() + 160, 0.0f);
+        const auto rest = noise(1600, 7);
+        clip.samples.insert(clip.samples.end(), rest.begin(), rest.end());
+        std::vector<float> heard = clip.samples;
+        heard.erase(heard.begin() + at, heard.begin() + at + cut);
+        heard.insert(heard.begin() + at, std::size_t(inserted), 0.0f);
+        heard.resize(heard.size() + 240, 0.0f); // the quiet after it
+        std::vector<std::int16_t> frames;
+        for (float sample : heard) {
+            const auto value = std::int16_t(std::lround(sample * 32767));
+            frames.insert(frames.end(), {value, value});
+        }
+        const auto damage = clipDamage(frames, 2, rate, clip);
+        QCOMPARE(damage.size(), expected.size());
+        for (std::size_t i = 0; i < damage.size(); ++i) {
+            QVERIFY2(std::abs(damage[i].placeMs - expected[i].placeMs) <= 1 &&
+                         std::abs(damage[i].lengthMs - expected[i].lengthMs) <= 1 &&
+                         damage[i].lost == expected[i].lost,
+                     qPrintable(QStringLiteral("damage %1: %2 ms at %3 ms, lost %4")
+                                    .arg(i)
+                                    .arg(damage[i].lengthMs)
+                                    .arg(damage[i].placeMs)
+                                    .arg(damage[i].lost)));
+        }
     }
 
     void examPromptsFollowTheCountdown() {

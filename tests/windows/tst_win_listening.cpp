@@ -51,6 +51,17 @@ constexpr std::array<PlayButton, 8> playButtons{{
 constexpr QSize playButtonSize{40, 25};
 // Longer than any clip (at most 939 ms), so each press is heard on its own.
 constexpr int pressSpacingMs = 1500;
+// Clips heard with a gap or a piece lost that a case lets pass: on a quiet
+// machine the program sounds every clip whole, but Wine feeds each stream
+// from a thread of its own that a busy machine now and then holds up.
+constexpr qsizetype allowedDamagedClips = 1;
+
+// Every damaged clip printed; true when there are few enough to pass.
+bool fewDamagedClips(const QStringList& damaged) {
+    for (const QString& line : damaged)
+        qWarning().noquote() << "damaged:" << line;
+    return damaged.size() <= allowedDamagedClips;
+}
 
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
@@ -134,6 +145,8 @@ void TstWinListening::femaleExamOfTwoTables() {
     if (!faults.isEmpty())
         qWarning().noquote() << faults;
     QVERIFY2(faults.isEmpty(), "the exam was not heard as due (above)");
+    QVERIFY2(fewDamagedClips(damagedClips(server_, firstFrame, listening, clips_, *origin)),
+             "clips of the exam were heard damaged (above)");
     // Before the start: the two samples alone, in the order chosen, each
     // over before the start announcement.
     const auto& heard = listening.heard;
@@ -191,6 +204,8 @@ void TstWinListening::everyAuditionButton() {
     }
     QVERIFY2(unexplainedSound(listening.audible, heard, clipMargin).empty(),
              qPrintable("a sound that is none of the clips\n" + listening.describe(0)));
+    QVERIFY2(fewDamagedClips(damagedClips(server_, firstFrame, listening, clips_, 0)),
+             "clips of the audition window were heard damaged (above)");
 }
 
 QTEST_GUILESS_MAIN(TstWinListening)

@@ -2,6 +2,7 @@
 
 #include "audio/ClipCatalogue.h"
 #include "audio/StaleClip.h"
+#include "windows/system/SystemApi.h"
 
 #include <algorithm>
 #include <mmsystem.h>
@@ -12,13 +13,6 @@ namespace kestrava {
 namespace {
 
 using namespace std::chrono_literals;
-
-// How often the player asks the output whether a clip written to it has
-// started, while one has not, and whether it has handed the buffer back,
-// once the clip's own length has gone by. The output signals neither: the
-// player thread waits only on its WakeSignal, whose wake costs a caller no
-// kernel object.
-constexpr DWORD pollMilliseconds = 10;
 
 DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
     const auto left = when - std::chrono::steady_clock::now();
@@ -31,53 +25,60 @@ DWORD millisecondsUntil(std::chrono::steady_clock::time_point when) {
 } // namespace
 
 WaveOutPlayer::WaveOutPlayer(ClipPlayerFailureHandler onFailure)
-    : handOver_(longestClipSamples(), wake_), onFailure_(onFailure), thread_([this] { run(); }) {
+    : m_handOver(longestClipSamples(), m_wake), m_onFailure(onFailure),
+      m_thread([this] { run(); }) {
 }
 
 WaveOutPlayer::~WaveOutPlayer() {
-    handOver_.close();
+    m_handOver.close();
     join();
 }
 
 void WaveOutPlayer::join() {
-    if (thread_.joinable()) {
-        thread_.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 void WaveOutPlayer::run() {
     // A clip is due on its second: the thread does little and is woken
-    // only when there is something to start or end, so running it above
+    // only when there is something to start, end or look at, so running it above
     // normal costs nothing and keeps the onset short on a busy machine.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    // Named for debuggers, crash dumps and profilers, which tell it from
+    // the audio stack's own threads by it; Windows before 10 1607 names no
+    // thread.
+    if (const auto name = systemApi().setThreadDescription) {
+        name(GetCurrentThread(), L"Kestrava clip player");
+    }
     // Asking for the devices loads the audio stack now, while nothing is
     // due, rather than at the first clip (a few hundred milliseconds under
     // Wine).
     waveOutGetNumDevs();
     try {
         DWORD wait = INFINITE;
-        while (!closing_) {
-            if (wake_.wait(wait)) {
+        while (!m_closing) {
+            if (m_wake.wait(wait, !m_live.empty())) {
                 takeRequests();
-                if (!closing_) {
-                    handOver_.makeSpares();
+                if (!m_closing) {
+                    m_handOver.makeSpares();
                 }
             }
-            wait = closing_ ? 0 : watch();
+            wait = m_closing ? 0 : watch();
         }
     } catch (const std::bad_alloc&) {
         endAll();
-        handOver_.closed();
-        if (onFailure_ != nullptr) {
-            onFailure_(std::current_exception());
+        m_handOver.closed();
+        if (m_onFailure != nullptr) {
+            m_onFailure(std::current_exception());
         }
         return;
     }
-    handOver_.closed();
+    m_handOver.closed();
 }
 
 void WaveOutPlayer::takeRequests() {
-    ClipHandOver::Intake intake = handOver_.take();
+    ClipHandOver::Intake intake = m_handOver.take();
     std::size_t dropped = 0;
     for (ClipRequest& request : intake.requests) {
         if (intake.closing || request.serial <= intake.cutUpTo ||
@@ -85,18 +86,18 @@ void WaveOutPlayer::takeRequests() {
             ++dropped;
             continue;
         }
-        live_.emplace_back().request = std::move(request);
-        start(live_.back());
+        m_live.emplace_back().request = std::move(request);
+        start(m_live.back());
     }
-    handOver_.taken(std::move(intake.requests), dropped);
+    m_handOver.taken(std::move(intake.requests), dropped);
 
     // Playbacks are kept in the order they were asked for: a cut takes them
     // from the front.
-    while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
-        end(live_.begin());
+    while (!m_live.empty() && (intake.closing || m_live.front().request.serial <= intake.cutUpTo)) {
+        end(m_live.begin());
     }
-    handOver_.cutDone(intake.cutUpTo);
-    closing_ = intake.closing;
+    m_handOver.cutDone(intake.cutUpTo);
+    m_closing = intake.closing;
 }
 
 void WaveOutPlayer::start(Playback& playback) {
@@ -121,8 +122,11 @@ void WaveOutPlayer::start(Playback& playback) {
     // No device, or a device that refuses the format: the clip is silent.
     // The wave mapper is looked up afresh for every clip, so a device that
     // comes back or a new default device is used from the next clip on.
-    if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) !=
-        MMSYSERR_NOERROR) {
+    // The output signals the player's event when it has opened, when the
+    // buffer is done and when it has closed: the thread sleeps meanwhile.
+    if (waveOutOpen(&playback.handle, WAVE_MAPPER, &format,
+                    reinterpret_cast<DWORD_PTR>(m_wake.event()), 0,
+                    CALLBACK_EVENT) != MMSYSERR_NOERROR) {
         playback.handle = nullptr;
         return;
     }
@@ -131,13 +135,14 @@ void WaveOutPlayer::start(Playback& playback) {
     // start deadline passed meanwhile, or that was stopped meanwhile, gets
     // no samples and is never heard.
     if (isStale(playback.request, std::nullopt, {}, Clock::now()) ||
-        handOver_.isCut(playback.request.serial)) {
+        m_handOver.isCut(playback.request.serial)) {
         waveOutClose(playback.handle);
         playback.handle = nullptr;
         return;
     }
     playback.header.lpData = reinterpret_cast<LPSTR>(samples.data());
     playback.header.dwBufferLength = static_cast<DWORD>(samples.size());
+    playback.bytesPerSecond = format.nAvgBytesPerSec;
     playback.length = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
         static_cast<double>(samples.size()) / format.nAvgBytesPerSec));
     if (waveOutPrepareHeader(playback.handle, &playback.header, sizeof playback.header) !=
@@ -155,36 +160,48 @@ void WaveOutPlayer::start(Playback& playback) {
 DWORD WaveOutPlayer::watch() {
     DWORD wait = INFINITE;
     const auto now = Clock::now();
-    for (auto playback = live_.begin(); playback != live_.end();) {
+    for (auto playback = m_live.begin(); playback != m_live.end();) {
         const auto current = playback++;
         if (current->handle == nullptr || (current->header.dwFlags & WHDR_PREPARED) == 0 ||
             (current->header.dwFlags & WHDR_DONE) != 0) {
             end(current);
             continue;
         }
-        if (!current->playingSince) {
-            MMTIME position{};
-            position.wType = TIME_BYTES;
-            if (waveOutGetPosition(current->handle, &position, sizeof position) ==
-                    MMSYSERR_NOERROR &&
-                position.wType == TIME_BYTES && position.u.cb > 0) {
-                current->playingSince = now;
-            }
+        // The output reports when a buffer is done, but not when it starts
+        // to be played, which the stale rule needs. Rather than ask every
+        // few milliseconds, the player asks once, at the clip's start
+        // deadline: a clip heard whole has reported done well before (every
+        // clip's deadline is more than twice its length), so it costs no
+        // look and no wake-up at all.
+        if (!current->playingSince &&
+            now >= staleAfter(current->request, std::nullopt, current->length)) {
+            lookForStart(*current, now);
         }
         const auto staleAt = staleAfter(current->request, current->playingSince, current->length);
         if (now > staleAt) {
             end(current);
             continue;
         }
-        if (current->playingSince) {
-            const auto endsAt = *current->playingSince + current->length;
-            wait = std::min({wait, millisecondsUntil(staleAt),
-                             std::max(pollMilliseconds, millisecondsUntil(endsAt))});
-        } else {
-            wait = std::min({wait, pollMilliseconds, millisecondsUntil(staleAt)});
-        }
+        wait = std::min(wait, millisecondsUntil(staleAt));
     }
     return wait;
+}
+
+void WaveOutPlayer::lookForStart(Playback& playback, Clock::time_point now) {
+    MMTIME position{};
+    position.wType = TIME_BYTES;
+    if (waveOutGetPosition(playback.handle, &position, sizeof position) != MMSYSERR_NOERROR ||
+        position.wType != TIME_BYTES || position.u.cb == 0) {
+        return;
+    }
+    // Dated as if it had played on without a break since its first sample:
+    // an output that stalled before the look gets the time it lost on top
+    // of the stall limit, never less, so a stalled clip is cut at the latest
+    // its start deadline, its length and the stall limit after it was asked
+    // for.
+    playback.playingSince =
+        now - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                  static_cast<double>(position.u.cb) / playback.bytesPerSecond));
 }
 
 void WaveOutPlayer::end(std::list<Playback>::iterator playback) {
@@ -198,13 +215,13 @@ void WaveOutPlayer::end(std::list<Playback>::iterator playback) {
         waveOutClose(playback->handle);
     }
     std::vector<std::byte> samples = std::move(playback->request.samples);
-    live_.erase(playback);
-    handOver_.ended(std::move(samples));
+    m_live.erase(playback);
+    m_handOver.ended(std::move(samples));
 }
 
 void WaveOutPlayer::endAll() {
-    while (!live_.empty()) {
-        end(live_.begin());
+    while (!m_live.empty()) {
+        end(m_live.begin());
     }
 }
 

@@ -18,7 +18,10 @@ namespace kestrava {
 // mixed with the other clips by the system. Everything that talks to the
 // audio output happens on this thread, and no call it makes waits for the
 // sound, so a slow or stalled output holds up no one else. Requests arrive
-// through its ClipHandOver, which wakes the thread through a WakeSignal.
+// through its ClipHandOver, which wakes the thread through a WakeSignal; the
+// outputs of live clips wake it through the same signal's event. Between
+// those wakes the thread sleeps, with a time limit only while a clip's
+// deadline is due.
 class WaveOutPlayer final : public ClipPlayerThread {
 public:
     // Starts the thread; throws std::system_error when it cannot, and
@@ -30,7 +33,7 @@ public:
     WaveOutPlayer(const WaveOutPlayer&) = delete;
     WaveOutPlayer& operator=(const WaveOutPlayer&) = delete;
 
-    ClipHandOver& handOver() override { return handOver_; }
+    ClipHandOver& handOver() override { return m_handOver; }
     // Waits for the thread once the hand-over has been closed.
     void join() override;
     // A Windows process is never forked.
@@ -42,9 +45,10 @@ private:
         ClipRequest request;
         HWAVEOUT handle = nullptr;
         WAVEHDR header{};
+        DWORD bytesPerSecond = 0;
         Clock::duration length{};
-        // Set once the output reports that the clip's first samples have
-        // been played.
+        // Set once the output's position shows that the clip is being
+        // played: when its first sample was, as far as the position tells.
         std::optional<Clock::time_point> playingSince;
     };
 
@@ -52,18 +56,21 @@ private:
     void takeRequests();
     void start(Playback& playback);
     // Ends playbacks that have finished, and cuts those that missed their
-    // start or have stalled; returns how long to wait before looking again.
+    // start or have stalled; returns how long to wait, at most, before
+    // looking again (INFINITE while nothing is due).
     DWORD watch();
+    // Asks the output whether the playback has started.
+    void lookForStart(Playback& playback, Clock::time_point now);
     void end(std::list<Playback>::iterator playback);
     void endAll();
 
-    WakeSignal wake_;
-    ClipHandOver handOver_;
-    ClipPlayerFailureHandler onFailure_;
-    bool closing_ = false;
+    WakeSignal m_wake;
+    ClipHandOver m_handOver;
+    ClipPlayerFailureHandler m_onFailure;
+    bool m_closing = false;
     // Touched only by the player thread.
-    std::list<Playback> live_;
-    std::thread thread_;
+    std::list<Playback> m_live;
+    std::thread m_thread;
 };
 
 } // namespace kestrava

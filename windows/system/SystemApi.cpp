@@ -21,6 +21,7 @@ SystemApi resolvedApi() {
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     lookUp(api.getDpiForWindow, user32, "GetDpiForWindow");
     lookUp(api.systemParametersInfoForDpi, user32, "SystemParametersInfoForDpi");
+    lookUp(api.setThreadDescription, GetModuleHandleW(L"kernel32.dll"), "SetThreadDescription");
     return api;
 }
 

@@ -12,6 +12,8 @@ struct SystemApi {
     // user32, Windows 10 1607 and later.
     UINT(WINAPI* getDpiForWindow)(HWND) = nullptr;
     BOOL(WINAPI* systemParametersInfoForDpi)(UINT, UINT, PVOID, UINT, UINT) = nullptr;
+    // kernel32, Windows 10 1607 and later.
+    HRESULT(WINAPI* setThreadDescription)(HANDLE, PCWSTR) = nullptr;
 };
 
 const SystemApi& systemApi();
