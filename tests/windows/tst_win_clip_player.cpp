@@ -3,6 +3,7 @@
 // hands the program's waveOut streams to that server.
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
+#include "bench/ClipLoudness.h"
 #include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
@@ -32,8 +33,8 @@ namespace {
 
 using Clock = PulseServer::Clock;
 
-// Loud: above 1 % of full scale.
-constexpr int loudLevel = 328;
+// Loud: above 1 % of full scale, in the recording as in the clip.
+using clip_loudness::loudLevel;
 
 struct Span {
     std::size_t first = 0;
@@ -70,20 +71,7 @@ double msBetween(Clock::time_point from, Clock::time_point to) {
 
 // Milliseconds between the clip's first and last loud sample.
 double loudMs(ClipId clip) {
-    const auto image = kestrava::clipImage(clip);
-    const int channels = std::to_integer<int>(image[22]);
-    const int rate = std::to_integer<int>(image[24]) | std::to_integer<int>(image[25]) << 8;
-    std::vector<std::int16_t> samples((image.size() - 44) / 2);
-    std::memcpy(samples.data(), image.data() + 44, samples.size() * 2);
-    std::size_t first = samples.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(int(samples[i])) > loudLevel) {
-            first = std::min(first, i / channels);
-            last = i / channels;
-        }
-    }
-    return 1000.0 * double(last + 1 - first) / rate;
+    return clip_loudness::of(clip).loudMs;
 }
 
 // Whether a clip's sound, first to last loud frame, is all there. Wine
