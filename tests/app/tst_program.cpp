@@ -238,6 +238,11 @@ private slots:
         QVERIFY(directory.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTRAVA_NO_THREADS));
+        // Under AddressSanitizer, whose runtime would otherwise refuse to run
+        // behind a preloaded library; elsewhere the option is not read.
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                               QStringLiteral(":verify_asan_link_order=0"));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") + directory.filePath(QStringLiteral("bus")));
         Program program({}, environment);
