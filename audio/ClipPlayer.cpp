@@ -22,9 +22,17 @@ void endClipPlayerAtExit() {
     endClipPlayer();
 }
 
+// The handler is looked up when the failure comes, not when the player is
+// made: a clip may make the player before startClipPlayer has named it.
+void forwardFailure(std::exception_ptr failure) noexcept {
+    if (const ClipPlayerFailureHandler handler = failureHandler.load()) {
+        handler(failure);
+    }
+}
+
 ClipHandOver& clipPlayer() {
     static ClipPlayerThread* const player = [] {
-        ClipPlayerThread* made = &makeClipPlayerThread(failureHandler.load());
+        ClipPlayerThread* made = &makeClipPlayerThread(forwardFailure);
         started = made;
         std::atexit(endClipPlayerAtExit);
         return made;

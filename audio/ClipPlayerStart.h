@@ -13,7 +13,8 @@ using ClipPlayerFailureHandler = void (*)(std::exception_ptr failure) noexcept;
 // prints nothing, whether or not a server is there. `onFailure` is where a
 // failed memory request of the player thread goes; without it such a
 // failure only ends all sound. Without this call the player is made by the
-// first clip.
+// first clip; a player made so before the call sends its failures to
+// `onFailure` from the call on.
 void startClipPlayer(ClipPlayerFailureHandler onFailure);
 
 } // namespace kestrava

@@ -109,12 +109,6 @@ std::optional<Heard> heardIn(const PulseServer& server, Clock::time_point from, 
                  1000.0 * double(lastLoud - *onset) / PulseServer::rate};
 }
 
-// Delay from `origin` to the first sample of the clip heard in the `span`
-// after it: where the recording matches the whole clip best, so a clip
-// whose head was lost is still placed by where its first sample belongs.
-// Nothing when the clip was not heard there. The loud stretch as heard
-// less the clip's own goes to `stretches`: gaps make it longer, samples
-// lost shorter.
 // What of the clip heard from `firstSample` on is damaged, printed; the
 // stretch looked at ends before `nextClip`, where the next one may begin.
 bool damaged(const PulseServer& server, ClipId clip, Clock::time_point firstSample,
@@ -132,6 +126,12 @@ bool damaged(const PulseServer& server, ClipId clip, Clock::time_point firstSamp
     return !damage.empty();
 }
 
+// Delay from `origin` to the first sample of the clip heard in the `span`
+// after it: where the recording matches the whole clip best, so a clip
+// whose head was lost is still placed by where its first sample belongs.
+// Nothing when the clip was not heard there. The loud stretch as heard
+// less the clip's own goes to `stretches`: gaps make it longer, samples
+// lost shorter; a damaged clip counts in `damagedClips`.
 std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_point origin, Ms span,
                                        ClipId expected, const char* event,
                                        std::vector<double>& stretches, int& damagedClips) {

@@ -104,6 +104,9 @@ QString boxText(std::u16string_view message) {
 // the second clip's same request must repeat; SIZE_MAX in a row's
 // failingSize stands for it.
 constexpr std::size_t asTheFirstClip = std::numeric_limits<std::size_t>::max();
+// The trigger whose player is made by its first clip, before the relay is
+// started, as a clip asked for before the window's first paint makes it.
+constexpr char playerMadeByAClip[] = "clip on the player thread, the player made by a clip";
 
 // Failures of later handlers that the box of the first one must outlive
 // before the child closes it.
@@ -162,6 +165,12 @@ void failInHandler(const QString& trigger) {
         playClip(ClipId::StartFemale);
         // The failure arrives through the event loop.
         QTest::qWait(5000);
+    } else if (trigger == QLatin1String(playerMadeByAClip)) {
+        // A clip asked for before the window's first paint makes the player
+        // itself; the relay is started later, at that paint.
+        playClip(ClipId::StartFemale);
+        startClipPlayerWithFailureRelay();
+        failInHandler(QStringLiteral("clip on the player thread"));
     } else if (trigger == QLatin1String("later failures behind the box")) {
         // A countdown whose every tick fails, behind the box of the first
         // failure.
@@ -282,7 +291,10 @@ void failInHandler(const QString& trigger) {
 int fatalChild(int argc, char* argv[]) {
     ProgramApplication application(argc, argv);
     prepareFatalErrorReport();
-    startClipPlayerWithFailureRelay();
+    const QString trigger = QString::fromLocal8Bit(argv[2]);
+    if (trigger != QLatin1String(playerMadeByAClip)) {
+        startClipPlayerWithFailureRelay();
+    }
     registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [] {
@@ -298,7 +310,6 @@ int fatalChild(int argc, char* argv[]) {
         }
     });
     poll.start(10);
-    const QString trigger = QString::fromLocal8Bit(argv[2]);
     QTimer::singleShot(0, [trigger] {
         failInHandler(trigger);
         QCoreApplication::exit(0);
@@ -385,6 +396,8 @@ private slots:
             << QStringLiteral("beyond the address space") << true << true << hopelessRequest;
         QTest::newRow("clip taken on the player thread, after one has played")
             << QStringLiteral("clip on the player thread") << true << true << asTheFirstClip;
+        QTest::newRow("clip taken on the player thread, the player made by a clip")
+            << QString::fromLatin1(playerMadeByAClip) << true << true << asTheFirstClip;
         QTest::newRow("later failures while the box is up")
             << QStringLiteral("later failures behind the box") << true << true << hopelessRequest;
         QTest::newRow("painting a widget")
