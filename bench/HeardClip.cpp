@@ -1,12 +1,14 @@
 #include "bench/HeardClip.h"
 
 #include "audio/ClipCatalogue.h"
+#include "tests/e2e/ClipDamage.h"
 #include "tests/e2e/Correlation.h"
 #include "tests/e2e/MonoSignal.h"
 #include "tests/e2e/Resampling.h"
 #include "tests/e2e/WaveDecoding.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace heard_clip {
@@ -63,6 +65,22 @@ std::optional<Found> find(const SoundServer& server, kestrava::ClipId clip, Cloc
         return std::nullopt;
     }
     return Found{server.timeOfFrame(begin + std::size_t(top - match.begin())), score};
+}
+
+bool damaged(const SoundServer& server, kestrava::ClipId clip, Clock::time_point firstSample,
+             Clock::time_point until, const char* event) {
+    const auto own = *kestrava::e2e::decodeWave(kestrava::clipImage(clip));
+    const auto end = std::min(until, firstSample + std::chrono::duration_cast<Clock::duration>(
+                                                       std::chrono::duration<double, std::milli>(
+                                                           1000 * own.seconds() + 100)));
+    const auto damage = kestrava::e2e::clipDamage(
+        server.samples(frameAt(server, firstSample), frameAt(server, end)), SoundServer::channels,
+        SoundServer::rate, own);
+    for (const auto& piece : damage) {
+        std::printf("%s: clip %d damaged: %s %.1f ms at %.1f ms into it\n", event, int(clip),
+                    piece.lost ? "lost" : "gap of", piece.lengthMs, piece.placeMs);
+    }
+    return !damage.empty();
 }
 
 } // namespace heard_clip

@@ -34,4 +34,10 @@ std::optional<Found> find(const kestrava::test::SoundServer& server, kestrava::C
                           Clock::time_point from, std::chrono::milliseconds span,
                           float* best = nullptr);
 
+// Whether the clip heard from `firstSample` on is damaged, a gap or a piece
+// lost (tests/e2e/ClipDamage.h), each piece printed after `event`; the
+// stretch looked at ends at `until`, where the next clip may begin.
+bool damaged(const kestrava::test::SoundServer& server, kestrava::ClipId clip,
+             Clock::time_point firstSample, Clock::time_point until, const char* event);
+
 } // namespace heard_clip

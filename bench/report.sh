@@ -59,9 +59,9 @@ else
     run exam-start 120 "$build/bench/exam-start"
     run keep-awake 150 sh "$root/bench/keep-awake.sh" "$build"
     run windows-sizes 10 sh "$root/bench/windows-sizes.sh" "$root/build-windows"
-    run win-playback 300 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+    run win-playback 700 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
         "$root/tests/windows/with-wine.sh" "$build/bench/win-playback"
-    run win-exam 480 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
+    run win-exam 900 env KESTRAVA_WINDOWS_BUILD_DIR="$root/build-windows" \
         KESTRAVA_WINE_CACHE="$build/wine-prefix" \
         "$root/tests/windows/with-wine.sh" "$build/bench/win-exam"
 fi

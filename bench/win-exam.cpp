@@ -12,7 +12,8 @@
 //     press's own way to the handler, is shown as a bound from above
 //   damaged clips: each clip heard with a gap of silence it does not have,
 //     or with a piece lost, printed with its place and length; three rounds
-//     of the arrows and the exam, 55 clips each
+//     of the arrows and the exam, 55 clips each, on a quiet machine and
+//     again with every processor kept busy by other work
 //   CPU of kestrava.exe (and of the wineserver) during that exam, and of
 //     kestrava.exe during a one-minute exam of 60 s x 1 started after it
 //   wake-ups of the clip player's thread: while no clip plays, and per
@@ -20,13 +21,12 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
 #include "bench/BenchRow.h"
+#include "bench/BusyCores.h"
 #include "bench/ClipLoudness.h"
 #include "bench/HeardClip.h"
 #include "bench/Spread.h"
 #include "bench/ThreadWakeUps.h"
 #include "bench/XKeys.h"
-#include "tests/e2e/ClipDamage.h"
-#include "tests/e2e/WaveDecoding.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/WindowsBuild.h"
 #include "tests/windows/support/WineWindows.h"
@@ -109,23 +109,6 @@ std::optional<Heard> heardIn(const PulseServer& server, Clock::time_point from, 
                  1000.0 * double(lastLoud - *onset) / PulseServer::rate};
 }
 
-// What of the clip heard from `firstSample` on is damaged, printed; the
-// stretch looked at ends before `nextClip`, where the next one may begin.
-bool damaged(const PulseServer& server, ClipId clip, Clock::time_point firstSample,
-             Clock::time_point nextClip, const char* event) {
-    const auto own = *kestrava::e2e::decodeWave(kestrava::clipImage(clip));
-    const auto end = std::min(nextClip, firstSample + std::chrono::duration_cast<Clock::duration>(
-                                                          Ms(1000 * own.seconds() + 100)));
-    const auto damage = kestrava::e2e::clipDamage(
-        server.samples(heard_clip::frameAt(server, firstSample), heard_clip::frameAt(server, end)),
-        PulseServer::channels, PulseServer::rate, own);
-    for (const auto& piece : damage) {
-        std::printf("%s: clip %d damaged: %s %.1f ms at %.1f ms into it\n", event, int(clip),
-                    piece.lost ? "lost" : "gap of", piece.lengthMs, piece.placeMs);
-    }
-    return !damage.empty();
-}
-
 // Delay from `origin` to the first sample of the clip heard in the `span`
 // after it: where the recording matches the whole clip best, so a clip
 // whose head was lost is still placed by where its first sample belongs.
@@ -156,7 +139,8 @@ std::optional<double> firstSampleAfter(const PulseServer& server, Clock::time_po
     }
     // Clips are asked for at least a second apart, and each one's first
     // milliseconds are quiet: a late clip is looked at to its end.
-    damagedClips += damaged(server, expected, found->firstSample, origin + 1000ms, event);
+    damagedClips +=
+        heard_clip::damaged(server, expected, found->firstSample, origin + 1000ms, event);
     return delay;
 }
 
@@ -418,6 +402,18 @@ int main(int argc, char** argv) {
         }
         return used;
     }();
+    // The rounds again with every processor kept busy by other work, for
+    // the damage alone: the other figures are the quiet machine's.
+    Figures busy;
+    {
+        bench::BusyCores cores;
+        for (int round = 1; round <= rounds; ++round) {
+            std::printf("round %d, every processor busy\n", round);
+            if (!playRound(server, keys, busy)) {
+                return 1;
+            }
+        }
+    }
 
     const Spread press = spreadOf(figures.pressDelays);
     printRow("Windows/Wine: key press to first sample (real program)",
@@ -484,18 +480,26 @@ int main(int argc, char** argv) {
              bench::formatted("min %.1f / ", stretch.min) + bench::medianMax(stretch, 1) +
                  bench::formatted(" ms; %td of %zu clips off by over 5 ms", gapped, stretch.count),
              "0 ms", okOrMissed(gapped == 0));
-    std::string damaged;
-    for (std::size_t round = 0; round < figures.damagedClips.size(); ++round) {
-        damaged += bench::formatted("%s%d", round > 0 ? ", " : "", figures.damagedClips[round]);
-    }
+    const auto perRound = [](const std::vector<int>& counts) {
+        std::string figure;
+        for (std::size_t round = 0; round < counts.size(); ++round) {
+            figure += bench::formatted("%s%d", round > 0 ? ", " : "", counts[round]);
+        }
+        return figure + " (each printed in the log)";
+    };
+    const auto atMost = [](const std::vector<int>& counts, int most) {
+        return std::all_of(counts.begin(), counts.end(),
+                           [most](int count) { return count <= most; });
+    };
     printRow("Windows/Wine: damaged clips per round of 55, 3 rounds (real program)",
-             damaged + " (each printed in the log)", "0 quiet, <= 1 loaded",
-             okOrMissed(std::all_of(figures.damagedClips.begin(), figures.damagedClips.end(),
-                                    [](int count) { return count == 0; })));
-    if (figures.unheard > 0) {
+             perRound(figures.damagedClips), "0", okOrMissed(atMost(figures.damagedClips, 0)));
+    printRow("Windows/Wine: damaged clips per round of 55, 3 rounds, every processor busy (real "
+             "program)",
+             perRound(busy.damagedClips), "<= 1", okOrMissed(atMost(busy.damagedClips, 1)));
+    const int unheard = figures.unheard + busy.unheard;
+    if (unheard > 0) {
         printRow("Windows/Wine: clips heard as expected (real program)",
-                 bench::formatted("%d missing or wrong", figures.unheard), "all",
-                 okOrMissed(false));
+                 bench::formatted("%d missing or wrong", unheard), "all", okOrMissed(false));
     }
-    return figures.unheard == 0 ? 0 : 1;
+    return unheard == 0 ? 0 : 1;
 }

@@ -4,10 +4,13 @@
 // tests/windows/with-wine.sh.
 //   win-playback          caller cost, onset, gaps, tick to first sample,
 //                         a new default device, exit with a frozen server,
-//                         tick and its CPU
+//                         tick and its CPU, and damaged clips from the
+//                         player alone up to tick, player and painting, on
+//                         a quiet machine and on a busy one
 //   win-playback --long   tick lateness over a ten-minute exam
 #include "audio/ClipId.h"
 #include "bench/BenchRow.h"
+#include "bench/BusyCores.h"
 #include "bench/HeardClip.h"
 #include "bench/ProbePlayback.h"
 #include "bench/Spread.h"
@@ -80,8 +83,18 @@ std::optional<QByteArray> lineFrom(QProcess& probe, int timeoutMs) {
 // tick's due time (the period set + k s) and its dispatch are placed on this
 // process's clock through the probe's performance counter, read in the
 // probe's answer to the quickest of several "clock" questions: the counter
-// is then placed within half that round trip.
-int tickToFirstSample(PulseServer& server, int count) {
+// is then placed within half that round trip. With `paint` the probe also
+// paints a label each tick, as the program's countdown does.
+struct TickRun {
+    std::vector<double> fromDue;      // ms from each tick's due time to its clip's first sample
+    std::vector<double> fromDispatch; // the same from the tick's dispatch
+    int damaged = 0;                  // clips heard with a gap or a piece lost, each printed
+    double cpuPercent = -1;           // of a core, over the ticks and the period after them
+    double placedWithinMs = 0;
+    double driftMs = 0;
+};
+
+std::optional<TickRun> runTicks(PulseServer& server, int count, bool paint) {
     QProcess probe;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromUtf8(server.address()));
@@ -122,7 +135,7 @@ int tickToFirstSample(PulseServer& server, int count) {
     const auto before = place(60'000);
     if (!before) {
         std::fprintf(stderr, "tick-clip-probe did not tell its clock\n");
-        return 1;
+        return std::nullopt;
     }
     const double frequency = before->frequency;
     const double offsetSeconds = before->offsetSeconds;
@@ -132,7 +145,7 @@ int tickToFirstSample(PulseServer& server, int count) {
                 std::chrono::duration<double>(counts.toDouble() / frequency + offsetSeconds)));
     };
     server.catchUp(20ms);
-    probe.write("run " + QByteArray::number(count) + "\n");
+    probe.write("run " + QByteArray::number(count) + (paint ? " paint\n" : "\n"));
     std::optional<std::chrono::steady_clock::time_point> start;
     std::vector<std::chrono::steady_clock::time_point> dispatched;
     double cpuMs = -1;
@@ -154,17 +167,17 @@ int tickToFirstSample(PulseServer& server, int count) {
     probe.waitForFinished(10'000);
     if (!after) {
         std::fprintf(stderr, "tick-clip-probe did not tell its clock after the run\n");
-        return 1;
+        return std::nullopt;
     }
-    const double driftMs = 1000.0 * (after->offsetSeconds - offsetSeconds);
+    TickRun run;
+    run.driftMs = 1000.0 * (after->offsetSeconds - offsetSeconds);
+    run.placedWithinMs = std::max(before->withinMs, after->withinMs);
     if (!start || int(dispatched.size()) != count) {
         std::fprintf(stderr, "tick-clip-probe gave %zu of %d ticks\n%s\n", dispatched.size(), count,
                      probe.readAllStandardError().constData());
-        return 1;
+        return std::nullopt;
     }
     server.catchUp(100ms);
-    std::vector<double> fromDue;
-    std::vector<double> fromDispatch;
     for (int k = 1; k <= count; ++k) {
         const auto due = *start + std::chrono::seconds(k);
         const ClipId clip = k % 6 == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone;
@@ -176,37 +189,102 @@ int tickToFirstSample(PulseServer& server, int count) {
             continue;
         }
         const auto& dispatch = dispatched[std::size_t(k - 1)];
-        fromDue.push_back(
+        run.fromDue.push_back(
             std::chrono::duration<double, std::milli>(found->firstSample - due).count());
-        fromDispatch.push_back(
+        run.fromDispatch.push_back(
             std::chrono::duration<double, std::milli>(found->firstSample - dispatch).count());
         std::printf("tick %d: dispatched %.1f ms after due, first sample %.1f ms after due\n", k,
                     std::chrono::duration<double, std::milli>(dispatch - due).count(),
-                    fromDue.back());
+                    run.fromDue.back());
+        const QByteArray event = "tick " + QByteArray::number(k);
+        run.damaged +=
+            heard_clip::damaged(server, clip, found->firstSample, due + 1s, event.constData());
     }
-    if (int(fromDue.size()) != count) {
-        printRow("Windows/Wine: clips heard at the ticks",
-                 bench::formatted("%zu of %d", fromDue.size(), count), "all", okOrMissed(false));
+    // The probe's run: the ticks and the one period it waits after them.
+    if (cpuMs >= 0) {
+        run.cpuPercent = 100.0 * cpuMs / (1000.0 * (count + 1));
     }
-    if (fromDue.empty()) {
+    return run;
+}
+
+int tickToFirstSample(PulseServer& server, int count) {
+    const auto run = runTicks(server, count, false);
+    if (!run) {
         return 1;
     }
-    const Spread due = spreadOf(fromDue);
-    const Spread dispatch = spreadOf(fromDispatch);
+    if (int(run->fromDue.size()) != count) {
+        printRow("Windows/Wine: clips heard at the ticks",
+                 bench::formatted("%zu of %d", run->fromDue.size(), count), "all",
+                 okOrMissed(false));
+    }
+    if (run->fromDue.empty()) {
+        return 1;
+    }
+    const Spread due = spreadOf(run->fromDue);
+    const Spread dispatch = spreadOf(run->fromDispatch);
     printRow("Windows/Wine: tick to first sample (tick and player probe)",
              "from due: " + bench::medianMax(due, 1) +
                  " ms; from dispatch: " + bench::medianMax(dispatch, 1) +
                  bench::formatted(" ms (%zu ticks; probe's clock placed within %.2f ms, drift "
                                   "%.2f ms)",
-                                  fromDue.size(), std::max(before->withinMs, after->withinMs),
-                                  driftMs),
+                                  run->fromDue.size(), run->placedWithinMs, run->driftMs),
              "median <= 10, max <= 25 ms", okOrMissed(due.median <= 10 && due.max <= 25));
-    // The probe's run: the ticks and the one period it waits after them.
-    const double percent = 100.0 * cpuMs / (1000.0 * (count + 1));
     printRow("Windows/Wine: CPU of the tick and player, a clip every second (probe)",
-             bench::formatted("%.2f %% of a core", percent), "<= 0.5 %",
-             okOrMissed(cpuMs >= 0 && percent <= 0.5));
+             bench::formatted("%.2f %% of a core", run->cpuPercent), "<= 0.5 %",
+             okOrMissed(run->cpuPercent >= 0 && run->cpuPercent <= 0.5));
     return 0;
+}
+
+// Where the gaps inside clips come from: the same count of clips heard
+// damaged, from the player alone up to the tick and player with a label
+// painted each tick, as the program's countdown paints; quiet, and again
+// with every processor kept busy by other work. A part that adds damage
+// shows as a step up the ladder; damage already there with the player
+// alone is Wine's and the machine's, not the program's.
+int damageLadder(PulseServer& server, int count) {
+    struct Rung {
+        const char* what;
+        std::optional<int> damaged; // of `count`; nothing when the run failed
+        std::size_t heard = 0;
+    };
+    const auto climb = [&server, count] {
+        std::vector<Rung> rungs;
+        PlayerProbe player;
+        if (player.start(server.address())) {
+            const auto figures = probe_playback::measure(server, player, count);
+            rungs.push_back({"player probe", figures.damaged, figures.stretches.size()});
+            player.quit();
+        } else {
+            rungs.push_back({"player probe", std::nullopt});
+        }
+        for (const bool paint : {false, true}) {
+            const char* what = paint ? "tick and player probe, a label painted each tick"
+                                     : "tick and player probe";
+            const auto run = runTicks(server, count, paint);
+            rungs.push_back({what, run ? std::optional(run->damaged) : std::nullopt,
+                             run ? run->fromDue.size() : 0});
+        }
+        return rungs;
+    };
+    std::vector<Rung> quiet = climb();
+    std::vector<Rung> busy;
+    {
+        bench::BusyCores cores;
+        busy = climb();
+    }
+    bool ran = true;
+    for (const auto& [rungs, load] : {std::pair{&quiet, "quiet"}, std::pair{&busy, "busy"}}) {
+        for (const Rung& rung : *rungs) {
+            ran = ran && rung.damaged.has_value();
+            printRow(
+                bench::formatted("Windows/Wine: damaged clips, %s machine (%s)", load, rung.what),
+                rung.damaged ? bench::formatted("%d of %zu heard (each printed in the log)",
+                                                *rung.damaged, rung.heard)
+                             : std::string("the probe failed"),
+                "-", "-");
+        }
+    }
+    return ran ? 0 : 1;
 }
 
 // The first clip after the default device changed, back to the recorded
@@ -366,5 +444,9 @@ int main(int argc, char** argv) {
     const int heardTicks = tickToFirstSample(server, 30);
     const int switched = newDefault(server);
     const int exited = frozenExit(server);
-    return ticks(60) == 0 && played == 0 && heardTicks == 0 && switched == 0 && exited == 0 ? 0 : 1;
+    const int ladder = damageLadder(server, 30);
+    return ticks(60) == 0 && played == 0 && heardTicks == 0 && switched == 0 && exited == 0 &&
+                   ladder == 0
+               ? 0
+               : 1;
 }

@@ -4,7 +4,8 @@
 //   clock        answers "clock COUNTS FREQUENCY", the performance counter
 //                read on arrival, so that the benchmark can place the
 //                counter on its own clock
-//   run TICKS    sets the period to 1000 ms, answers "start COUNTS" with the
+//   run TICKS [paint]
+//                sets the period to 1000 ms, answers "start COUNTS" with the
 //                counter at that moment and "tick K COUNTS" as each tick is
 //                dispatched, just before the tick's playClip: the tone, and
 //                the table-change announcement at every sixth tick. After the
@@ -13,7 +14,11 @@
 //                whole probe used since the period was set (the start-up of
 //                Wine left out); "clock" is answered again afterwards,
 //                so that the benchmark can check that the counter kept pace
-//                with its clock.
+//                with its clock. With "paint" the probe's window is
+//                shown and each tick, after its playClip, sets the text of
+//                a label in the window's bold message font, as the
+//                program's countdown does: the repaint it costs runs while
+//                the clip starts.
 #include "audio/ClipId.h"
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
@@ -23,7 +28,9 @@
 #include "windows/system/TickTimer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <windows.h>
 
 using namespace kestrava;
@@ -37,9 +44,29 @@ struct Ticking {
     std::unique_ptr<TickTimer> timer;
     int ticks = 0;
     int seen = 0;
+    HWND label = nullptr; // painted each tick when asked for
 };
 
 Ticking ticking;
+bool painting = false;
+
+// The probe's window shown at the program's size with a label of the
+// countdown's look in it.
+void showLabel(HWND window) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTW look = metrics.lfMessageFont;
+    look.lfHeight = -16;
+    look.lfWeight = FW_BOLD;
+    ticking.label = CreateWindowW(L"STATIC", L"时间倒计时：0秒．", WS_CHILD | WS_VISIBLE, 20, 20,
+                                  300, 30, window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ticking.label, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectW(&look)),
+                 FALSE);
+    SetWindowPos(window, nullptr, 0, 0, 500, 480, SWP_NOMOVE | SWP_NOZORDER);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+}
 
 long long counter() {
     LARGE_INTEGER now;
@@ -52,6 +79,11 @@ void onTick(HWND window) {
     std::printf("tick %d %lld\n", ticking.seen, counter());
     std::fflush(stdout);
     playClip(ticking.seen % ticksPerTable == 0 ? ClipId::MoveFemale : ClipId::FiveSecondTone);
+    if (ticking.label != nullptr) {
+        const std::wstring text =
+            L"时间倒计时：" + std::to_wstring(ticking.ticks - ticking.seen) + L"秒．";
+        SetWindowTextW(ticking.label, text.c_str());
+    }
     if (ticking.seen == ticking.ticks) {
         ticking.timer->setPeriod(0);
         // The last clip has ended well within a period.
@@ -72,9 +104,18 @@ void answerClock() {
          }},
         {"run",
          [](const char* rest) {
-             return ticking.ticks == 0 && std::sscanf(rest, "%d", &ticking.ticks) == 1
-                        ? probe::Answer::End
-                        : probe::Answer::Unknown;
+             if (ticking.ticks != 0) {
+                 return probe::Answer::Unknown;
+             }
+             char option[16] = "";
+             const int read = std::sscanf(rest, "%d %15s", &ticking.ticks, option);
+             if (read == 2 && std::strcmp(option, "paint") == 0) {
+                 painting = true;
+             } else if (read != 1) {
+                 ticking.ticks = 0;
+                 return probe::Answer::Unknown;
+             }
+             return probe::Answer::End;
          }},
     });
 }
@@ -89,6 +130,9 @@ int wmain() {
     }
 
     HWND window = probe::createTickWindow(L"TickClipProbe", L"tick clip probe", &onTick);
+    if (painting) {
+        showLabel(window);
+    }
     ticking.timer = std::make_unique<TickTimer>(window, probe::tickMessage);
     const double processorAtStart = probe::processorMilliseconds();
     const long long start = counter();
