@@ -288,15 +288,18 @@ bool libpulseMapped() {
 } // namespace
 
 // A process that links the player has no libpulse in it until the player
-// opens it, and then every function the player calls is there.
+// opens it, and then every function the player calls is there. The first
+// clip makes the player here (no server is running yet: it is not heard).
 void ClipPlayerTest::libpulseOpenedOnFirstNeed() {
     QVERIFY(!libpulseMapped());
+    QVERIFY(kestrava::playClip(ClipId::FiveSecondTone));
+    QVERIFY(waitUntilIdle());
+    QVERIFY(libpulseMapped());
     const kestrava::PulseLibrary* library = kestrava::pulseLibrary();
     QVERIFY(library != nullptr);
 #define KESTRAVA_PULSE_FOUND(name) QVERIFY2(library->name != nullptr, #name);
     KESTRAVA_PULSE_FUNCTIONS(KESTRAVA_PULSE_FOUND)
 #undef KESTRAVA_PULSE_FOUND
-    QVERIFY(libpulseMapped());
     QCOMPARE(kestrava::pulseLibrary(), library);
 }
 
@@ -321,7 +324,7 @@ std::vector<std::int16_t> ClipPlayerTest::recordWhile(const std::function<void()
 }
 
 void ClipPlayerTest::serverStartedAfterFirstPlay() {
-    // The program's very first clip finds no server ...
+    // A clip that finds no server ...
     QVERIFY(!server_.running());
     QVERIFY(kestrava::playClip(ClipId::StartFemale));
     QVERIFY(waitUntilIdle());
