@@ -67,7 +67,8 @@ bench-startup: deps-test build
 	sh bench/startup.sh
 
 # Every benchmark of bench/ but the fuzzer and the long run, in one table
-# (about three minutes; the machine should be otherwise idle).
+# (about twenty minutes, most of it the Windows program under Wine; the
+# machine should be otherwise idle).
 bench: deps-test build
 	sh bench/report.sh $(BUILD_DIR)
 
