@@ -40,13 +40,30 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int playback(PulseServer& server) {
+// One rung of the damage ladder (damageLadder below): the clips heard
+// damaged of those heard; no count when the run failed.
+struct Rung {
+    const char* what = "";
+    std::optional<int> damaged;
+    std::size_t heard = 0;
+};
+
+constexpr const char* playerRung = "player probe";
+
+Rung rungOf(const probe_playback::Figures& figures) {
+    return {playerRung, figures.damaged, figures.stretches.size()};
+}
+
+// `rung` gets the clips' damage, the quiet machine's first rung.
+int playback(PulseServer& server, Rung& rung) {
+    rung = Rung{playerRung, std::nullopt, 0};
     PlayerProbe probe;
     if (!probe.start(server.address())) {
         std::fprintf(stderr, "player-probe did not start\n");
         return 1;
     }
     const auto figures = probe_playback::measure(server, probe, 30);
+    rung = rungOf(figures);
     const Spread cost = spreadOf(figures.costs);
     printRow("Windows/Wine: playClip on the caller, 200 plays", bench::medianMax(cost, 3) + " ms",
              "max <= 0.3 ms", okOrMissed(cost.max <= 0.3));
@@ -207,8 +224,19 @@ std::optional<TickRun> runTicks(PulseServer& server, int count, bool paint) {
     return run;
 }
 
-int tickToFirstSample(PulseServer& server, int count) {
+const char* tickRung(bool paint) {
+    return paint ? "tick and player probe, a label painted each tick" : "tick and player probe";
+}
+
+Rung rungOf(const std::optional<TickRun>& run, bool paint) {
+    return {tickRung(paint), run ? std::optional(run->damaged) : std::nullopt,
+            run ? run->fromDue.size() : 0};
+}
+
+// `rung` gets the clips' damage, the quiet machine's second rung.
+int tickToFirstSample(PulseServer& server, int count, Rung& rung) {
     const auto run = runTicks(server, count, false);
+    rung = rungOf(run, false);
     if (!run) {
         return 1;
     }
@@ -241,36 +269,25 @@ int tickToFirstSample(PulseServer& server, int count) {
 // with every processor kept busy by other work. A part that adds damage
 // shows as a step up the ladder; damage already there with the player
 // alone is Wine's and the machine's, not the program's.
-int damageLadder(PulseServer& server, int count) {
-    struct Rung {
-        const char* what;
-        std::optional<int> damaged; // of `count`; nothing when the run failed
-        std::size_t heard = 0;
+// The quiet machine's first two rungs are the runs of playback() and
+// tickToFirstSample().
+int damageLadder(PulseServer& server, int count, const Rung& quietPlayer, const Rung& quietTicks) {
+    const auto painted = [&server, count] {
+        return rungOf(runTicks(server, count, true), true);
     };
-    const auto climb = [&server, count] {
-        std::vector<Rung> rungs;
-        PlayerProbe player;
-        if (player.start(server.address())) {
-            const auto figures = probe_playback::measure(server, player, count);
-            rungs.push_back({"player probe", figures.damaged, figures.stretches.size()});
-            player.quit();
-        } else {
-            rungs.push_back({"player probe", std::nullopt});
-        }
-        for (const bool paint : {false, true}) {
-            const char* what = paint ? "tick and player probe, a label painted each tick"
-                                     : "tick and player probe";
-            const auto run = runTicks(server, count, paint);
-            rungs.push_back({what, run ? std::optional(run->damaged) : std::nullopt,
-                             run ? run->fromDue.size() : 0});
-        }
-        return rungs;
-    };
-    std::vector<Rung> quiet = climb();
+    std::vector<Rung> quiet{quietPlayer, quietTicks, painted()};
     std::vector<Rung> busy;
     {
         bench::BusyCores cores;
-        busy = climb();
+        PlayerProbe player;
+        if (player.start(server.address())) {
+            busy.push_back(rungOf(probe_playback::measure(server, player, count)));
+            player.quit();
+        } else {
+            busy.push_back(Rung{playerRung, std::nullopt, 0});
+        }
+        busy.push_back(rungOf(runTicks(server, count, false), false));
+        busy.push_back(painted());
     }
     bool ran = true;
     for (const auto& [rungs, load] : {std::pair{&quiet, "quiet"}, std::pair{&busy, "busy"}}) {
@@ -440,11 +457,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the private PulseAudio server did not start\n");
         return 1;
     }
-    const int played = playback(server);
-    const int heardTicks = tickToFirstSample(server, 30);
+    Rung quietPlayer;
+    Rung quietTicks;
+    const int played = playback(server, quietPlayer);
+    const int heardTicks = tickToFirstSample(server, 30, quietTicks);
     const int switched = newDefault(server);
     const int exited = frozenExit(server);
-    const int ladder = damageLadder(server, 30);
+    const int ladder = damageLadder(server, 30, quietPlayer, quietTicks);
     return ticks(60) == 0 && played == 0 && heardTicks == 0 && switched == 0 && exited == 0 &&
                    ladder == 0
                ? 0
