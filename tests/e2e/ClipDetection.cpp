@@ -102,6 +102,14 @@ std::optional<double> startBefore(const MonoSignal& recording, const MonoSignal&
     return *heard - offset;
 }
 
+// Whether a detection other than `own` starts in [from, to).
+bool anotherStartsWithin(const std::vector<Detection>& heard, const Detection& own, double from,
+                         double to) {
+    return std::any_of(heard.begin(), heard.end(), [&](const Detection& other) {
+        return &other != &own && other.startSeconds >= from && other.startSeconds < to;
+    });
+}
+
 } // namespace
 
 std::vector<std::size_t> findPeaks(std::span<const float> curve, float threshold,
@@ -200,10 +208,11 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
             const double next = i + 1 < gaps.size() ? gaps[i + 1].start : gap.end + length;
             const double piece = std::min(length - offset, next - gap.end);
             // The fading end of one clip would pass for the start of the
-            // next one of the same kind: only a gap with a good part of the
-            // clip still to come counts.
+            // next one of the same kind: a gap with little of the clip still
+            // to come counts only where no other clip was heard starting.
             if (piece < shortestResumedPiece ||
-                energyFrom(clip->sound, offset) < resumedShare * energyFrom(clip->sound, 0))
+                (energyFrom(clip->sound, offset) < resumedShare * energyFrom(clip->sound, 0) &&
+                 anotherStartsWithin(heard, detection, gap.end - edgeSlack, gap.end + piece)))
                 continue;
             const auto resumed =
                 pieceHeardAt(recording, clip->sound, gap.end, offset, piece, threshold);

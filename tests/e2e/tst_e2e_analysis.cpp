@@ -223,24 +223,33 @@ private slots:
 
     void findsWhereAClipHeardAcrossGapsBegan_data() {
         QTest::addColumn<bool>("ownPause");
+        QTest::addColumn<bool>("quietTail");
         QTest::addColumn<std::vector<Interval>>("gaps"); // in the clip's time
-        QTest::newRow("no gap") << false << std::vector<Interval>{};
-        QTest::newRow("25 ms gap 20 ms in") << false << std::vector<Interval>{{0.020, 0.045}};
-        QTest::newRow("gap late in the clip") << false << std::vector<Interval>{{0.300, 0.360}};
+        QTest::newRow("no gap") << false << false << std::vector<Interval>{};
+        QTest::newRow("25 ms gap 20 ms in")
+            << false << false << std::vector<Interval>{{0.020, 0.045}};
+        QTest::newRow("gap late in the clip")
+            << false << false << std::vector<Interval>{{0.300, 0.360}};
+        QTest::newRow("gap before the clip's quiet tail")
+            << false << true << std::vector<Interval>{{0.300, 0.350}};
         QTest::newRow("two gaps early")
-            << false << std::vector<Interval>{{0.010, 0.040}, {0.100, 0.140}};
-        QTest::newRow("the clip's own pause") << true << std::vector<Interval>{};
+            << false << false << std::vector<Interval>{{0.010, 0.040}, {0.100, 0.140}};
+        QTest::newRow("the clip's own pause") << true << false << std::vector<Interval>{};
         QTest::newRow("the clip's own pause and a gap")
-            << true << std::vector<Interval>{{0.020, 0.045}};
+            << true << false << std::vector<Interval>{{0.020, 0.045}};
     }
     void findsWhereAClipHeardAcrossGapsBegan() {
         QFETCH(bool, ownPause);
+        QFETCH(bool, quietTail);
         QFETCH(std::vector<Interval>, gaps);
         const int rate = 16000;
         auto voice = noise(std::size_t(0.4 * rate), 10);
         if (ownPause) // 35 ms of digital silence of its own, as the male clips have
             std::fill(voice.begin() + std::ptrdiff_t(0.15 * rate),
                       voice.begin() + std::ptrdiff_t(0.185 * rate), 0.0f);
+        if (quietTail) // its last 100 ms faint, as a voice dies away
+            std::for_each(voice.begin() + std::ptrdiff_t(0.3 * rate), voice.end(),
+                          [](float& sample) { sample /= 30; });
         // The clip at 0.5 s, its output running dry at each gap.
         std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
         double gapped = 0;
@@ -263,6 +272,34 @@ private slots:
                  qPrintable(QString::number(heard[0].startSeconds)));
         QVERIFY2(std::abs(heard[0].durationSeconds - (0.4 + gapped)) < 0.001,
                  qPrintable(QString::number(heard[0].durationSeconds)));
+    }
+
+    // A tone cut short where it fades, then the next tone after the gap:
+    // the next tone is a clip of its own, not the first one going on.
+    void aGapBeforeTheNextClipOfTheSameKindEndsTheFirst() {
+        const int rate = 16000;
+        auto tone = sine(426, rate, 0.2);
+        for (std::size_t i = std::size_t(0.12 * rate); i < tone.size(); ++i)
+            tone[i] *= float(std::exp(-double(i - std::size_t(0.12 * rate)) / (0.01 * rate)));
+        std::vector<std::int16_t> frames(std::size_t(2 * rate), 0);
+        const auto put = [&](double at, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                frames[std::size_t(at * rate) + i] = std::int16_t(std::lround(tone[i] * 32767));
+        };
+        put(0.5, std::size_t(0.15 * rate)); // the rest of its fade lost
+        put(1.0, tone.size());
+        const auto recording = mixToMono(frames, 1, rate);
+        const std::vector<ReferenceClip> clips{{"Tone", {rate, tone}}};
+        const auto heard = followAcrossGaps(recording, clips, detectClips(recording, clips, 0.6f),
+                                            digitalSilences(frames, 1, rate, 0.002), 0.6f);
+        QCOMPARE(heard.size(), std::size_t(2));
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            QVERIFY2(std::abs(heard[i].startSeconds - (0.5 + 0.5 * double(i))) < 0.001 &&
+                         std::abs(heard[i].durationSeconds - 0.2) < 0.001,
+                     qPrintable(QStringLiteral("tone %1 at %2 s for %3 s")
+                                    .arg(i)
+                                    .arg(heard[i].startSeconds)
+                                    .arg(heard[i].durationSeconds)));
     }
 
     void findsAClipChoppedByManyGaps() {
