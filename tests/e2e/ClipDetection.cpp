@@ -15,6 +15,15 @@ namespace {
 constexpr double shortestPiece = 0.003;
 constexpr double shortestResumedPiece = 0.020;
 constexpr double resumedShare = 0.05;
+// How much further into a clip than where a gap began the clip may go on
+// after it: Wine's lost pieces (about 20 ms), and the clips' own pauses (up
+// to 36 ms) that a gap runs into.
+constexpr double longestSkip = 0.050;
+// Gaps crossed by two clips that differ by no more than this were crossed
+// alike.
+constexpr double sameCrossing = 0.002;
+// The piece next to a gap that is matched to find where the clip was.
+constexpr double longestMatchedPiece = 0.100;
 // The root mean square below which a piece of a clip is too quiet to match.
 constexpr double quietestPiece = 0.003;
 // How far a gap's edges may lie from where the recording's rate puts them.
@@ -49,12 +58,18 @@ double energyFrom(const MonoSignal& clip, double offsetSeconds) {
     return energy;
 }
 
+struct PieceMatch {
+    double atSeconds = 0; // where in the recording the piece was heard
+    float score = 0;
+};
+
 // Where in the recording, near `fromSeconds`, the piece of the clip that
-// starts `offsetSeconds` into it and lasts `lengthSeconds` was heard; nothing
-// if it does not match there at `threshold` or is too short to tell.
-std::optional<double> pieceHeardAt(const MonoSignal& recording, const MonoSignal& clip,
-                                   double fromSeconds, double offsetSeconds, double lengthSeconds,
-                                   float threshold) {
+// starts `offsetSeconds` into it and lasts `lengthSeconds` was heard, and how
+// well it matched there; nothing if it does not match at `threshold` or is
+// too short to tell.
+std::optional<PieceMatch> matchPiece(const MonoSignal& recording, const MonoSignal& clip,
+                                     double fromSeconds, double offsetSeconds, double lengthSeconds,
+                                     float threshold) {
     if (lengthSeconds < shortestPiece || offsetSeconds < 0)
         return std::nullopt;
     const auto rate = double(recording.rate);
@@ -78,28 +93,83 @@ std::optional<double> pieceHeardAt(const MonoSignal& recording, const MonoSignal
     }
     if (!best)
         return std::nullopt;
-    return double(*best) / rate;
+    return PieceMatch{double(*best) / rate, bestMatch};
 }
 
-// Where `detection` began if it was heard across `gap`: the gap's length
-// earlier, with the piece heard just before the gap (from the gap before
-// it, if any) matching the part of the clip it should be.
+// A match of a piece next to a gap, with the clip's offset at its start.
+struct PlacedMatch {
+    PieceMatch match;
+    double offsetSeconds = 0;
+};
+
+// The best of `tryStep(step, threshold)` for steps 0 to `steps` by the clip's
+// samples, each reaching `threshold`; the earliest step wins a tie.
+template <typename TryStep>
+std::optional<PlacedMatch> bestStep(std::size_t steps, float threshold, TryStep tryStep) {
+    std::optional<PlacedMatch> best;
+    for (std::size_t step = 0; step <= steps; ++step) {
+        const auto placed =
+            tryStep(step, best ? std::nextafter(best->match.score, 2.0f) : threshold);
+        if (placed)
+            best = placed;
+    }
+    return best;
+}
+
+// Where the clip's first sample would have been, for a clip heard going on
+// at `resumedSeconds` after a gap that began `offsetSeconds` into it and
+// heard up to `untilSeconds` at most: the clip goes on from that offset, or
+// later in it where the gap took samples, quiet ones of the clip rounded to
+// silence at its edges, or one of the clip's own pauses lies within it. The
+// best match of the piece that follows wins; nothing if none reaches
+// `threshold`.
+std::optional<double> resumedLag(const MonoSignal& recording, const MonoSignal& clip,
+                                 double resumedSeconds, double offsetSeconds, double untilSeconds,
+                                 float threshold) {
+    const auto best = bestStep(
+        std::size_t(longestSkip * clip.rate), threshold,
+        [&](std::size_t step, float atLeast) -> std::optional<PlacedMatch> {
+            const double offset = offsetSeconds + double(step) / clip.rate;
+            const double piece = std::min(
+                {clip.seconds() - offset, untilSeconds - resumedSeconds, longestMatchedPiece});
+            if (piece < shortestResumedPiece)
+                return std::nullopt;
+            const auto match = matchPiece(recording, clip, resumedSeconds, offset, piece, atLeast);
+            return match ? std::optional(PlacedMatch{*match, offset}) : std::nullopt;
+        });
+    if (!best)
+        return std::nullopt;
+    return best->match.atSeconds - best->offsetSeconds;
+}
+
+// Where `detection` began if it was heard across `gap`: up to the gap's
+// length earlier (less what the gap took of the clip, or one of the clip's
+// own pauses within it), with the piece heard just before the gap (from the
+// gap before it, if any) matching the part of the clip it should be. The
+// best match wins.
 std::optional<double> startBefore(const MonoSignal& recording, const MonoSignal& clip,
                                   const Detection& detection, const std::vector<Interval>& gaps,
                                   const Interval& gap, float threshold) {
-    const double start = detection.startSeconds - (gap.end - gap.start);
     if (gap.end >= detection.startSeconds + detection.durationSeconds)
         return std::nullopt;
-    double pieceStart = start;
+    const double gapLength = gap.end - gap.start;
+    double pieceFrom = gap.start - longestMatchedPiece;
     for (const auto& earlier : gaps)
         if (earlier.end <= gap.start)
-            pieceStart = std::max(pieceStart, earlier.end);
-    const double offset = pieceStart - start;
-    const auto heard =
-        pieceHeardAt(recording, clip, pieceStart, offset, gap.start - pieceStart, threshold);
-    if (!heard)
+            pieceFrom = std::max(pieceFrom, earlier.end);
+    const auto best = bestStep(
+        std::size_t(std::min(longestSkip, gapLength) * clip.rate), threshold,
+        [&](std::size_t step, float atLeast) -> std::optional<PlacedMatch> {
+            const double start = detection.startSeconds - gapLength + double(step) / clip.rate;
+            const double pieceStart = std::max(start, pieceFrom);
+            const double offset = pieceStart - start;
+            const auto match =
+                matchPiece(recording, clip, pieceStart, offset, gap.start - pieceStart, atLeast);
+            return match ? std::optional(PlacedMatch{*match, offset}) : std::nullopt;
+        });
+    if (!best)
         return std::nullopt;
-    return *heard - offset;
+    return best->match.atSeconds - best->offsetSeconds;
 }
 
 // Whether a detection other than `own` starts in [from, to).
@@ -188,7 +258,8 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
             for (const auto& gap : gaps) {
                 const auto start =
                     startBefore(recording, clip->sound, detection, gaps, gap, threshold);
-                if (start) {
+                // Across one of the clip's own pauses the start stays put.
+                if (start && *start < detection.startSeconds - shortestPiece) {
                     detection.durationSeconds += detection.startSeconds - *start;
                     detection.startSeconds = *start;
                     moved = true;
@@ -196,9 +267,9 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
                 }
             }
         }
-        // On from it: a gap after which the clip goes on where it stopped
-        // puts the rest later by its length. (After one of the clip's own
-        // pauses the clip goes on further in, and the match fails.)
+        // On from it: a gap after which the clip goes on puts the rest later
+        // by its length, less what it took of the clip. (After one of the
+        // clip's own pauses the rest comes on time, and nothing moves.)
         double lag = matched; // where the clip's first sample would have been
         for (std::size_t i = 0; i < gaps.size(); ++i) {
             const Interval& gap = gaps[i];
@@ -215,9 +286,9 @@ std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
                  anotherStartsWithin(heard, detection, gap.end - edgeSlack, gap.end + piece)))
                 continue;
             const auto resumed =
-                pieceHeardAt(recording, clip->sound, gap.end, offset, piece, threshold);
+                resumedLag(recording, clip->sound, gap.end, offset, next, threshold);
             if (resumed)
-                lag = *resumed - offset;
+                lag = *resumed;
         }
         detection.durationSeconds = lag + length - detection.startSeconds;
     }
@@ -248,10 +319,21 @@ std::vector<Detection> detectChoppedClips(const MonoSignal& recording,
                 followed.emplace_back(crossed, detection);
         }
     }
-    std::stable_sort(followed.begin(), followed.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    // The most gaps crossed wins. Clips that open alike cross a gap in that
+    // opening alike, and of those the better match of the whole wins.
     std::vector<Detection> chopped;
-    for (const auto& [crossed, detection] : followed) {
+    while (!followed.empty()) {
+        const double most =
+            std::max_element(followed.begin(), followed.end(), [](const auto& a, const auto& b) {
+                return a.first < b.first;
+            })->first;
+        auto pick = followed.end();
+        for (auto candidate = followed.begin(); candidate != followed.end(); ++candidate)
+            if (candidate->first >= most - sameCrossing &&
+                (pick == followed.end() || candidate->second.score > pick->second.score))
+                pick = candidate;
+        const Detection detection = pick->second;
+        followed.erase(pick);
         const double end = detection.startSeconds + detection.durationSeconds;
         if (std::none_of(chopped.begin(), chopped.end(), [&](const Detection& kept) {
                 return kept.startSeconds < end &&

@@ -40,8 +40,9 @@ std::vector<Detection> detectClips(const MonoSignal& recording,
 // the gap's length, and after a gap late in it the rest seems to outlast it.
 // Follows each detection across such `gaps` (digital silences of the
 // recording), each piece matching the part of the clip it continues at
-// `threshold`: the start moves back to where the clip's opening was heard
-// and the duration spans the clip's sound with its gaps.
+// `threshold` (a gap may also have taken some of the clip, or run into one
+// of its own pauses): the start moves back to where the clip's opening was
+// heard and the duration spans the clip's sound with its gaps.
 std::vector<Detection> followAcrossGaps(const MonoSignal& recording,
                                         const std::vector<ReferenceClip>& clips,
                                         std::vector<Detection> heard,

@@ -225,23 +225,31 @@ private slots:
         QTest::addColumn<bool>("ownPause");
         QTest::addColumn<bool>("quietTail");
         QTest::addColumn<std::vector<Interval>>("gaps"); // in the clip's time
-        QTest::newRow("no gap") << false << false << std::vector<Interval>{};
+        QTest::addColumn<double>("lost");                // of the clip at each gap
+        QTest::newRow("no gap") << false << false << std::vector<Interval>{} << 0.0;
         QTest::newRow("25 ms gap 20 ms in")
-            << false << false << std::vector<Interval>{{0.020, 0.045}};
+            << false << false << std::vector<Interval>{{0.020, 0.045}} << 0.0;
         QTest::newRow("gap late in the clip")
-            << false << false << std::vector<Interval>{{0.300, 0.360}};
+            << false << false << std::vector<Interval>{{0.300, 0.360}} << 0.0;
+        QTest::newRow("gap that took 3 ms, late in the clip")
+            << false << false << std::vector<Interval>{{0.300, 0.340}} << 0.003;
+        QTest::newRow("gap that took 20 ms")
+            << false << false << std::vector<Interval>{{0.300, 0.330}} << 0.020;
         QTest::newRow("gap before the clip's quiet tail")
-            << false << true << std::vector<Interval>{{0.300, 0.350}};
+            << false << true << std::vector<Interval>{{0.300, 0.350}} << 0.0;
         QTest::newRow("two gaps early")
-            << false << false << std::vector<Interval>{{0.010, 0.040}, {0.100, 0.140}};
-        QTest::newRow("the clip's own pause") << true << false << std::vector<Interval>{};
+            << false << false << std::vector<Interval>{{0.010, 0.040}, {0.100, 0.140}} << 0.0;
+        QTest::newRow("the clip's own pause") << true << false << std::vector<Interval>{} << 0.0;
         QTest::newRow("the clip's own pause and a gap")
-            << true << false << std::vector<Interval>{{0.020, 0.045}};
+            << true << false << std::vector<Interval>{{0.020, 0.045}} << 0.0;
+        QTest::newRow("the clip's own pause lengthened")
+            << true << false << std::vector<Interval>{{0.150, 0.170}} << 0.0;
     }
     void findsWhereAClipHeardAcrossGapsBegan() {
         QFETCH(bool, ownPause);
         QFETCH(bool, quietTail);
         QFETCH(std::vector<Interval>, gaps);
+        QFETCH(double, lost);
         const int rate = 16000;
         auto voice = noise(std::size_t(0.4 * rate), 10);
         if (ownPause) // 35 ms of digital silence of its own, as the male clips have
@@ -250,14 +258,16 @@ private slots:
         if (quietTail) // its last 100 ms faint, as a voice dies away
             std::for_each(voice.begin() + std::ptrdiff_t(0.3 * rate), voice.end(),
                           [](float& sample) { sample /= 30; });
-        // The clip at 0.5 s, its output running dry at each gap.
+        // The clip at 0.5 s, its output running dry at each gap and going on
+        // `lost` further into the clip.
         std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
         double gapped = 0;
         for (std::size_t i = 0; i < voice.size(); ++i) {
             for (const auto& gap : gaps)
                 if (i == std::size_t(gap.start * rate)) {
                     frames.insert(frames.end(), std::size_t((gap.end - gap.start) * rate), 0);
-                    gapped += gap.end - gap.start;
+                    gapped += gap.end - gap.start - lost;
+                    i += std::size_t(lost * rate);
                 }
             frames.push_back(std::int16_t(std::lround(voice[i] * 32767)));
         }
@@ -302,20 +312,36 @@ private slots:
                                     .arg(heard[i].durationSeconds)));
     }
 
-    void findsAClipChoppedByManyGaps() {
+    void findsAClipChoppedByGaps_data() {
+        QTest::addColumn<std::vector<Interval>>("gaps"); // in the clip's time
+        QTest::addColumn<double>("shared"); // seconds of its opening another clip has too
+        QTest::newRow("three gaps, one every 100 ms")
+            << std::vector<Interval>{{0.1, 0.13}, {0.2, 0.23}, {0.3, 0.33}} << 0.0;
+        QTest::newRow("one gap in an opening another clip shares")
+            << std::vector<Interval>{{0.18, 0.2}} << 0.25;
+    }
+    void findsAClipChoppedByGaps() {
+        QFETCH(std::vector<Interval>, gaps);
+        QFETCH(double, shared);
         const int rate = 16000;
         const auto voice = noise(std::size_t(0.4 * rate), 12);
-        // Three gaps of 30 ms, one every 100 ms of the clip.
+        auto other = noise(voice.size(), 13);
+        std::copy_n(voice.begin(), std::size_t(shared * rate), other.begin());
         std::vector<std::int16_t> frames(std::size_t(0.5 * rate), 0);
+        double gapped = 0;
         for (std::size_t i = 0; i < voice.size(); ++i) {
-            if (i > 0 && i % std::size_t(0.1 * rate) == 0)
-                frames.insert(frames.end(), std::size_t(0.03 * rate), 0);
+            for (const auto& gap : gaps)
+                if (i == std::size_t(gap.start * rate)) {
+                    frames.insert(frames.end(), std::size_t((gap.end - gap.start) * rate), 0);
+                    gapped += gap.end - gap.start;
+                }
             frames.push_back(std::int16_t(std::lround(voice[i] * 32767)));
         }
         frames.resize(frames.size() + std::size_t(rate), 0);
         const auto recording = mixToMono(frames, 1, rate);
-        const std::vector<ReferenceClip> clips{{"Voice", {rate, voice}},
-                                               {"Other", {rate, noise(voice.size(), 13)}}};
+        // The other clip first: where both go on across the gaps alike, the
+        // order of the clips must not decide.
+        const std::vector<ReferenceClip> clips{{"Other", {rate, other}}, {"Voice", {rate, voice}}};
         // Whole, it matches too weakly to be found ...
         QVERIFY(detectClips(recording, clips, 0.6f).empty());
         // ... but its pieces each match where they continue it.
@@ -326,7 +352,7 @@ private slots:
         QCOMPARE(heard[0].name, std::string("Voice"));
         QVERIFY2(std::abs(heard[0].startSeconds - 0.5) < 0.001,
                  qPrintable(QString::number(heard[0].startSeconds)));
-        QVERIFY2(std::abs(heard[0].durationSeconds - 0.49) < 0.001,
+        QVERIFY2(std::abs(heard[0].durationSeconds - (0.4 + gapped)) < 0.001,
                  qPrintable(QString::number(heard[0].durationSeconds)));
     }
 
