@@ -51,10 +51,12 @@ constexpr std::array<PlayButton, 8> playButtons{{
 constexpr QSize playButtonSize{40, 25};
 // Longer than any clip (at most 939 ms), so each press is heard on its own.
 constexpr int pressSpacingMs = 1500;
-// Clips heard with a gap or a piece lost that a case lets pass: on a quiet
-// machine the program sounds every clip whole, but Wine feeds each stream
-// from a thread of its own that a busy machine now and then holds up.
-constexpr qsizetype allowedDamagedClips = 1;
+// Clips heard with a gap or a piece lost that a case lets pass. Wine feeds
+// each stream from a thread of its own that now and then starts late, even
+// on a quiet machine and with a player that does nothing else: about one
+// damaged clip in 45 s of sound here, so that a case of some 6 s of sound
+// now and then hears two but hardly ever three.
+constexpr qsizetype allowedDamagedClips = 2;
 
 // Every damaged clip printed; true when there are few enough to pass.
 bool fewDamagedClips(const QStringList& damaged) {
