@@ -9,9 +9,15 @@ namespace kestrava {
 // of the hand-over held; it must neither allocate nor throw.
 class PlayerWake {
 public:
+    // Each wake is bound to the one thread it wakes and the resource it
+    // sleeps on: never copied.
+    PlayerWake(const PlayerWake&) = delete;
+    PlayerWake& operator=(const PlayerWake&) = delete;
+
     virtual void wake() noexcept = 0;
 
 protected:
+    PlayerWake() = default;
     ~PlayerWake() = default;
 };
 

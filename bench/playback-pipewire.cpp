@@ -7,6 +7,7 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipPlayer.h"
 #include "bench/BenchRow.h"
+#include "bench/ClipLoudness.h"
 #include "bench/Spread.h"
 #include "tests/support/PipeWireServer.h"
 
@@ -31,7 +32,6 @@ constexpr int loadedPlays = 100;
 // Loud: above -40 dBFS. Silent: within -54 dBFS of zero, which the tone
 // (417 Hz, peak -22 dBFS) never is for more than 6 samples in a row before
 // it fades out, so a quiet run of a millisecond inside it is a gap.
-constexpr int loudLevel = 328;
 constexpr int silentLevel = 64;
 constexpr std::size_t shortestGap = PipeWireServer::rate / 1000;
 
@@ -56,8 +56,8 @@ std::vector<int> toneFrames() {
 }
 
 std::optional<std::size_t> firstLoud(const std::vector<int>& left) {
-    const auto loud =
-        std::find_if(left.begin(), left.end(), [](int s) { return std::abs(s) > loudLevel; });
+    const auto loud = std::find_if(left.begin(), left.end(),
+                                   [](int s) { return std::abs(s) > clip_loudness::loudLevel; });
     return loud == left.end() ? std::nullopt
                               : std::optional<std::size_t>(std::size_t(loud - left.begin()));
 }
@@ -69,8 +69,8 @@ std::vector<std::size_t> gapsInside(const std::vector<int>& left) {
     if (!first) {
         return {};
     }
-    const auto last =
-        std::find_if(left.rbegin(), left.rend(), [](int s) { return std::abs(s) > loudLevel; });
+    const auto last = std::find_if(left.rbegin(), left.rend(),
+                                   [](int s) { return std::abs(s) > clip_loudness::loudLevel; });
     const std::size_t end = left.size() - std::size_t(last - left.rbegin());
     std::vector<std::size_t> gaps;
     std::size_t run = 0;
@@ -105,8 +105,9 @@ Play playAndRecord(PipeWireServer& server) {
     while (PipeWireServer::Clock::now() < deadline) {
         std::this_thread::sleep_for(50ms);
         play.heard = leftOf(server.samples(play.mark, server.frameCount()));
-        const auto last = std::find_if(play.heard.rbegin(), play.heard.rend(),
-                                       [](int s) { return std::abs(s) > loudLevel; });
+        const auto last = std::find_if(play.heard.rbegin(), play.heard.rend(), [](int s) {
+            return std::abs(s) > clip_loudness::loudLevel;
+        });
         if (last != play.heard.rend() && std::size_t(last - play.heard.rbegin()) >= settled) {
             break;
         }

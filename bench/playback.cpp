@@ -9,6 +9,7 @@
 #include "audio/ClipPlayer.h"
 #include "audio/WaveImage.h"
 #include "bench/BenchRow.h"
+#include "bench/ClipLoudness.h"
 #include "bench/Spread.h"
 #include "tests/support/PulseServer.h"
 
@@ -35,7 +36,6 @@ namespace {
 constexpr int plays = 200;
 constexpr int stopRounds = 60;
 constexpr int freshConnections = 8;
-constexpr int loudLevel = 328;
 
 using bench::Spread;
 
@@ -82,7 +82,7 @@ double clipLead(ClipId clip) {
     for (std::size_t at = 0; at + 1 < samples.size(); at += frameBytes) {
         const auto sample = static_cast<std::int16_t>(std::to_integer<int>(samples[at]) |
                                                       std::to_integer<int>(samples[at + 1]) << 8);
-        if (std::abs(sample) > loudLevel) {
+        if (std::abs(sample) > clip_loudness::loudLevel) {
             return 1000.0 * static_cast<double>(at / frameBytes) / wave->format.sampleRate;
         }
     }
@@ -95,7 +95,7 @@ std::optional<double> toneOnset(const PulseServer& server, std::size_t mark,
                                 PulseServer::Clock::time_point called, double lead) {
     const auto heard = server.samples(mark, server.frameCount());
     for (std::size_t frame = 0; frame * 2 < heard.size(); ++frame) {
-        if (std::abs(heard[frame * 2]) > loudLevel) {
+        if (std::abs(heard[frame * 2]) > clip_loudness::loudLevel) {
             return Ms(server.arrivalOfFrame(mark + frame) - called).count() - lead;
         }
     }

@@ -18,7 +18,7 @@ const PulseLibrary* openPulseLibrary() {
     static PulseLibrary library;
     bool complete = true;
 #define KESTRAVA_PULSE_FIND(name)                                                                  \
-    library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, #name));             \
+    library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, #name));               \
     complete = complete && library.name != nullptr;
     KESTRAVA_PULSE_FUNCTIONS(KESTRAVA_PULSE_FIND)
 #undef KESTRAVA_PULSE_FIND

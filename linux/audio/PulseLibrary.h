@@ -6,6 +6,8 @@
 namespace kestrava {
 
 // The functions of libpulse that the player calls.
+// One name a line, as the list is read and extended.
+// clang-format off
 #define KESTRAVA_PULSE_FUNCTIONS(function) \
     function(pa_bytes_to_usec) \
     function(pa_context_connect) \
@@ -43,6 +45,7 @@ namespace kestrava {
     function(pa_stream_update_timing_info) \
     function(pa_stream_write) \
     function(pa_usec_to_bytes)
+// clang-format on
 
 // libpulse, opened by the player thread rather than by the dynamic loader
 // at start-up. libpulse brings libsndfile and its codec libraries with it;

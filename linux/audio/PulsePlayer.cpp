@@ -100,19 +100,19 @@ void PulsePlayer::fail() noexcept {
     try {
         shutDown();
     } catch (const std::bad_alloc&) {
-        pulse().pa_mainloop_quit(mainloop_, 0);
+        pulse().pa_mainloop_quit(m_mainloop, 0);
     }
-    if (onFailure_ != nullptr) {
-        onFailure_(failure);
+    if (m_onFailure != nullptr) {
+        m_onFailure(failure);
     }
 }
 
 PulsePlayer::PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFormat> spareFormats)
-    : handOver_(longestClipSamples(), wake_), onFailure_(onFailure), process_(::getpid()) {
+    : m_handOver(longestClipSamples(), m_wake), m_onFailure(onFailure), m_process(::getpid()) {
     for (const ClipFormat& format : spareFormats) {
-        spares_.push_back(Spare{.format = format});
+        m_spares.push_back(Spare{.format = format});
     }
-    thread_ = std::thread([this] {
+    m_thread = std::thread([this] {
         // A batch thread does not preempt the thread that woke it: a
         // clip handed over would otherwise often make the player run
         // its whole turn on the caller's CPU before playClip returns.
@@ -124,9 +124,9 @@ PulsePlayer::PulsePlayer(ClipPlayerFailureHandler onFailure, std::vector<ClipFor
         // they are silent, as without a sound server.
         if (makeMainloop()) {
             guarded([this] { connect(); });
-            pulse().pa_mainloop_run(mainloop_, nullptr);
+            pulse().pa_mainloop_run(m_mainloop, nullptr);
         }
-        handOver_.closed();
+        m_handOver.closed();
     });
 }
 
@@ -134,16 +134,16 @@ bool PulsePlayer::makeMainloop() {
     if (pulseLibrary() == nullptr) {
         return false;
     }
-    mainloop_ = pulse().pa_mainloop_new();
-    if (mainloop_ == nullptr) {
+    m_mainloop = pulse().pa_mainloop_new();
+    if (m_mainloop == nullptr) {
         return false;
     }
-    api_ = pulse().pa_mainloop_get_api(mainloop_);
-    wakeEvent_ = api_->io_new(
-        api_, wake_.fd(), PA_IO_EVENT_INPUT,
+    m_api = pulse().pa_mainloop_get_api(m_mainloop);
+    m_wakeEvent = m_api->io_new(
+        m_api, m_wake.fd(), PA_IO_EVENT_INPUT,
         [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
             auto* player = static_cast<PulsePlayer*>(self);
-            player->wake_.clear();
+            player->m_wake.clear();
             player->guarded([player] { player->takeRequests(); });
         },
         this);
@@ -151,25 +151,25 @@ bool PulsePlayer::makeMainloop() {
 }
 
 PulsePlayer::~PulsePlayer() {
-    handOver_.close();
+    m_handOver.close();
     join();
-    if (mainloop_ != nullptr) {
-        pulse().pa_mainloop_free(mainloop_);
+    if (m_mainloop != nullptr) {
+        pulse().pa_mainloop_free(m_mainloop);
     }
 }
 
 void PulsePlayer::join() {
-    if (thread_.joinable()) {
-        thread_.join();
+    if (m_thread.joinable()) {
+        m_thread.join();
     }
 }
 
 bool PulsePlayer::runsHere() const {
-    return ::getpid() == process_;
+    return ::getpid() == m_process;
 }
 
 void PulsePlayer::takeRequests() {
-    ClipHandOver::Intake intake = handOver_.take();
+    ClipHandOver::Intake intake = m_handOver.take();
     std::size_t dropped = 0;
     const auto now = Clock::now();
     for (ClipRequest& request : intake.requests) {
@@ -178,51 +178,51 @@ void PulsePlayer::takeRequests() {
             ++dropped;
             continue;
         }
-        live_.push_back(Playback{.player = this, .request = std::move(request)});
-        Playback& playback = live_.back();
-        playback.self = std::prev(live_.end());
+        m_live.push_back(Playback{.player = this, .request = std::move(request)});
+        Playback& playback = m_live.back();
+        playback.self = std::prev(m_live.end());
         // The connection made at start-up is gone (the server went away or
         // was not there): this clip asks for a new one. A connection that
         // fails at once has ended every playback.
-        if (context_ == nullptr) {
+        if (m_context == nullptr) {
             connect();
-            if (context_ == nullptr) {
+            if (m_context == nullptr) {
                 continue;
             }
         }
         setTimer(playback, usecUntil(staleAfter(playback.request, std::nullopt, {})));
-        if (pulse().pa_context_get_state(context_) == PA_CONTEXT_READY) {
+        if (pulse().pa_context_get_state(m_context) == PA_CONTEXT_READY) {
             openStream(playback);
         }
     }
-    handOver_.taken(std::move(intake.requests), dropped);
+    m_handOver.taken(std::move(intake.requests), dropped);
 
     // Playbacks are kept in the order they were asked for: a cut takes
     // them from the front.
-    while (!live_.empty() && (intake.closing || live_.front().request.serial <= intake.cutUpTo)) {
-        end(live_.front());
+    while (!m_live.empty() && (intake.closing || m_live.front().request.serial <= intake.cutUpTo)) {
+        end(m_live.front());
     }
-    handOver_.cutDone(intake.cutUpTo);
+    m_handOver.cutDone(intake.cutUpTo);
 
     if (intake.closing) {
         shutDown();
         return;
     }
-    handOver_.makeSpares();
+    m_handOver.makeSpares();
 }
 
 void PulsePlayer::connect() {
     pa_proplist* properties = programProperties();
-    context_ = pulse().pa_context_new_with_proplist(api_, programName, properties);
+    m_context = pulse().pa_context_new_with_proplist(m_api, programName, properties);
     pulse().pa_proplist_free(properties);
-    if (context_ == nullptr) {
+    if (m_context == nullptr) {
         endAll();
         return;
     }
-    pulse().pa_context_set_state_callback(context_, &PulsePlayer::onContextState, this);
+    pulse().pa_context_set_state_callback(m_context, &PulsePlayer::onContextState, this);
     // Without NOAUTOSPAWN a missing server would be spawned, or the attempt
     // reported on stderr; a missing server must stay silent.
-    if (pulse().pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    if (pulse().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         loseConnection();
     }
 }
@@ -235,7 +235,7 @@ void PulsePlayer::onContextState(pa_context* context, void* self) {
             player->openSpares();
             // Clips asked for while connecting; those past their deadline
             // have been ended by their timers.
-            for (auto playback = player->live_.begin(); playback != player->live_.end();) {
+            for (auto playback = player->m_live.begin(); playback != player->m_live.end();) {
                 Playback& current = *playback++;
                 if (current.stream == nullptr) {
                     player->openStream(current);
@@ -253,7 +253,7 @@ void PulsePlayer::onContextState(pa_context* context, void* self) {
 }
 
 void PulsePlayer::loseConnection() {
-    if (context_ == nullptr) {
+    if (m_context == nullptr) {
         return;
     }
     // The server dropped its streams with the connection; what was waiting
@@ -262,10 +262,10 @@ void PulsePlayer::loseConnection() {
     // released by their state callbacks as the connection goes.
     endAll();
     closeSpares();
-    pulse().pa_context_set_state_callback(context_, nullptr, nullptr);
-    pulse().pa_context_disconnect(context_);
-    pulse().pa_context_unref(context_);
-    context_ = nullptr;
+    pulse().pa_context_set_state_callback(m_context, nullptr, nullptr);
+    pulse().pa_context_disconnect(m_context);
+    pulse().pa_context_unref(m_context);
+    m_context = nullptr;
 }
 
 void PulsePlayer::openStream(Playback& playback) {
@@ -300,7 +300,8 @@ void PulsePlayer::openStream(Playback& playback) {
 
 pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
     pa_proplist* properties = programProperties();
-    pa_stream* stream = pulse().pa_stream_new_with_proplist(context_, "clip", &spec, nullptr, properties);
+    pa_stream* stream =
+        pulse().pa_stream_new_with_proplist(m_context, "clip", &spec, nullptr, properties);
     pulse().pa_proplist_free(properties);
     if (stream == nullptr) {
         return nullptr;
@@ -322,7 +323,7 @@ pa_stream* PulsePlayer::newStream(const pa_sample_spec& spec, bool corked) {
 }
 
 void PulsePlayer::openSpares() {
-    for (Spare& spare : spares_) {
+    for (Spare& spare : m_spares) {
         if (spare.stream == nullptr) {
             openSpare(spare);
         }
@@ -348,7 +349,7 @@ void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
     }
     // Not opened again until the next clip or connection: a server that
     // refuses it would otherwise be asked in a loop.
-    for (Spare& spare : player->spares_) {
+    for (Spare& spare : player->m_spares) {
         if (spare.stream == stream) {
             spare.stream = nullptr;
         }
@@ -358,7 +359,7 @@ void PulsePlayer::onSpareState(pa_stream* stream, void* self) {
 }
 
 pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
-    for (Spare& spare : spares_) {
+    for (Spare& spare : m_spares) {
         if (spare.format.formatTag != format.formatTag ||
             spare.format.channels != format.channels ||
             spare.format.sampleRate != format.sampleRate ||
@@ -366,7 +367,8 @@ pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
             continue;
         }
         pa_stream* taken = nullptr;
-        if (spare.stream != nullptr && pulse().pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
+        if (spare.stream != nullptr &&
+            pulse().pa_stream_get_state(spare.stream) == PA_STREAM_READY) {
             taken = std::exchange(spare.stream, nullptr);
             pulse().pa_stream_set_state_callback(taken, nullptr, nullptr);
         }
@@ -379,7 +381,7 @@ pa_stream* PulsePlayer::takeSpare(const ClipFormat& format) {
 }
 
 void PulsePlayer::closeSpares() {
-    for (Spare& spare : spares_) {
+    for (Spare& spare : m_spares) {
         if (pa_stream* stream = std::exchange(spare.stream, nullptr)) {
             pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
             if (pulse().pa_stream_get_state(stream) == PA_STREAM_READY) {
@@ -418,14 +420,14 @@ void PulsePlayer::startPlaying(Playback& playback) {
     }
     auto& samples = playback.request.samples;
     if (pulse().pa_stream_write(playback.stream, samples.data(), samples.size(), nullptr, 0,
-                        PA_SEEK_RELATIVE) < 0) {
+                                PA_SEEK_RELATIVE) < 0) {
         end(playback);
         return;
     }
     // The server has its own copy now; the buffer goes back to the hand-over
     // when the playback ends, for a later clip.
-    playback.duration =
-        pulse().pa_bytes_to_usec(samples.size(), pulse().pa_stream_get_sample_spec(playback.stream));
+    playback.duration = pulse().pa_bytes_to_usec(
+        samples.size(), pulse().pa_stream_get_sample_spec(playback.stream));
     // The deadline's timer goes on running until the server reports the
     // clip playing: a clip that the server took but cannot start in time
     // (a sink that does not wake) is still dropped.
@@ -476,7 +478,8 @@ void PulsePlayer::onDrained(pa_stream* stream, int success, void* data) {
     // cut them. So the stream stays until the sink's reported latency has
     // passed after the drain: then the last sample has been played, whatever
     // the device, and the clip's own samples stay as they are.
-    playback.pending = pulse().pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
+    playback.pending =
+        pulse().pa_stream_update_timing_info(stream, &PulsePlayer::onTiming, &playback);
     if (playback.pending == nullptr) {
         playback.player->end(playback);
         return;
@@ -488,7 +491,8 @@ void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
     auto& playback = *static_cast<Playback*>(data);
     pulse().pa_operation_unref(playback.pending);
     playback.pending = nullptr;
-    const pa_timing_info* timing = success != 0 ? pulse().pa_stream_get_timing_info(stream) : nullptr;
+    const pa_timing_info* timing =
+        success != 0 ? pulse().pa_stream_get_timing_info(stream) : nullptr;
     if (timing == nullptr) {
         playback.player->end(playback);
         return;
@@ -499,9 +503,10 @@ void PulsePlayer::onTiming(pa_stream* stream, int success, void* data) {
 void PulsePlayer::setTimer(Playback& playback, unsigned long long usecFromNow) {
     const pa_usec_t at = pulse().pa_rtclock_now() + usecFromNow;
     if (playback.timer == nullptr) {
-        playback.timer = pulse().pa_context_rttime_new(context_, at, &PulsePlayer::onTimer, &playback);
+        playback.timer =
+            pulse().pa_context_rttime_new(m_context, at, &PulsePlayer::onTimer, &playback);
     } else {
-        pulse().pa_context_rttime_restart(context_, playback.timer, at);
+        pulse().pa_context_rttime_restart(m_context, playback.timer, at);
     }
 }
 
@@ -516,7 +521,7 @@ void PulsePlayer::end(Playback& playback) {
         pulse().pa_operation_unref(playback.pending);
     }
     if (playback.timer != nullptr) {
-        api_->time_free(playback.timer);
+        m_api->time_free(playback.timer);
     }
     if (pa_stream* stream = playback.stream) {
         pulse().pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -531,7 +536,8 @@ void PulsePlayer::end(Playback& playback) {
         case PA_STREAM_CREATING:
             // Not yet confirmed, so it cannot be removed yet; it gets no
             // data and goes as soon as the server answers.
-            pulse().pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState, nullptr);
+            pulse().pa_stream_set_state_callback(stream, &PulsePlayer::onAbandonedStreamState,
+                                                 nullptr);
             break;
         default:
             pulse().pa_stream_unref(stream);
@@ -539,8 +545,8 @@ void PulsePlayer::end(Playback& playback) {
         }
     }
     std::vector<std::byte> samples = std::move(playback.request.samples);
-    live_.erase(playback.self);
-    handOver_.ended(std::move(samples));
+    m_live.erase(playback.self);
+    m_handOver.ended(std::move(samples));
 }
 
 void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
@@ -556,17 +562,17 @@ void PulsePlayer::onAbandonedStreamState(pa_stream* stream, void*) {
 }
 
 void PulsePlayer::endAll() {
-    while (!live_.empty()) {
-        end(live_.front());
+    while (!m_live.empty()) {
+        end(m_live.front());
     }
 }
 
 void PulsePlayer::shutDown() {
     endAll();
     loseConnection();
-    api_->io_free(wakeEvent_);
-    wakeEvent_ = nullptr;
-    pulse().pa_mainloop_quit(mainloop_, 0);
+    m_api->io_free(m_wakeEvent);
+    m_wakeEvent = nullptr;
+    pulse().pa_mainloop_quit(m_mainloop, 0);
 }
 
 } // namespace kestrava

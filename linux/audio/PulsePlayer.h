@@ -3,7 +3,7 @@
 #include "audio/ClipHandOver.h"
 #include "audio/ClipPlayerStart.h"
 #include "audio/ClipPlayerThread.h"
-#include "linux/audio/EventFdWake.h"
+#include "linux/audio/WakeSignal.h"
 
 #include <exception>
 #include <list>
@@ -45,7 +45,7 @@ public:
     PulsePlayer(const PulsePlayer&) = delete;
     PulsePlayer& operator=(const PulsePlayer&) = delete;
 
-    ClipHandOver& handOver() override { return handOver_; }
+    ClipHandOver& handOver() override { return m_handOver; }
     // Waits for the thread once the hand-over has been closed.
     void join() override;
     bool runsHere() const override;
@@ -74,7 +74,7 @@ private:
 
     // Runs one callback of the mainloop. A failed memory request inside it
     // cannot unwind through libpulse: it stops the player and goes to
-    // onFailure_.
+    // m_onFailure.
     template <typename Work> void guarded(Work work) noexcept;
     void fail() noexcept;
 
@@ -96,21 +96,21 @@ private:
     void endAll();
     void shutDown();
 
-    EventFdWake wake_;
-    ClipHandOver handOver_;
-    ClipPlayerFailureHandler onFailure_;
+    WakeSignal m_wake;
+    ClipHandOver m_handOver;
+    ClipPlayerFailureHandler m_onFailure;
     // The process that started the thread.
-    const pid_t process_;
-    pa_mainloop* mainloop_ = nullptr;
-    pa_mainloop_api* api_ = nullptr;
-    pa_io_event* wakeEvent_ = nullptr;
+    const pid_t m_process;
+    pa_mainloop* m_mainloop = nullptr;
+    pa_mainloop_api* m_api = nullptr;
+    pa_io_event* m_wakeEvent = nullptr;
 
     // Touched only by the player thread.
-    pa_context* context_ = nullptr;
-    Live live_;
-    std::vector<Spare> spares_;
+    pa_context* m_context = nullptr;
+    Live m_live;
+    std::vector<Spare> m_spares;
 
-    std::thread thread_;
+    std::thread m_thread;
 };
 
 } // namespace kestrava

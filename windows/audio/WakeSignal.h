@@ -20,8 +20,6 @@ public:
     // Throws std::system_error when the system gives no event.
     WakeSignal();
     ~WakeSignal();
-    WakeSignal(const WakeSignal&) = delete;
-    WakeSignal& operator=(const WakeSignal&) = delete;
 
     void wake() noexcept override;
     // Waits at most `milliseconds` (INFINITE: without a limit) for a wake,

@@ -6,13 +6,11 @@ namespace kestrava {
 
 // Wakes the player thread through an eventfd, which its PulseAudio mainloop
 // polls beside the server's socket.
-class EventFdWake final : public PlayerWake {
+class WakeSignal final : public PlayerWake {
 public:
     // Throws std::system_error when no eventfd can be had.
-    EventFdWake();
-    ~EventFdWake();
-    EventFdWake(const EventFdWake&) = delete;
-    EventFdWake& operator=(const EventFdWake&) = delete;
+    WakeSignal();
+    ~WakeSignal();
 
     void wake() noexcept override;
     // The player thread's side: readable once woken, until cleared.

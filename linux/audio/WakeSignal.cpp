@@ -1,4 +1,4 @@
-#include "linux/audio/EventFdWake.h"
+#include "linux/audio/WakeSignal.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,22 +8,22 @@
 
 namespace kestrava {
 
-EventFdWake::EventFdWake() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+WakeSignal::WakeSignal() : m_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     if (m_fd < 0) {
         throw std::system_error(errno, std::system_category(), "eventfd");
     }
 }
 
-EventFdWake::~EventFdWake() {
+WakeSignal::~WakeSignal() {
     ::close(m_fd);
 }
 
-void EventFdWake::wake() noexcept {
+void WakeSignal::wake() noexcept {
     const std::uint64_t one = 1;
     [[maybe_unused]] const auto written = ::write(m_fd, &one, sizeof one);
 }
 
-void EventFdWake::clear() noexcept {
+void WakeSignal::clear() noexcept {
     std::uint64_t count = 0;
     [[maybe_unused]] const auto got = ::read(m_fd, &count, sizeof count);
 }
