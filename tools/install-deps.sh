@@ -13,7 +13,7 @@ run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n qt6-wayland
 # which unpacks with dpkg-source from dpkg-dev).
 windows_packages="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis librsvg2-bin icoutils dpkg-dev msitools wixl"
 wine_packages="wine wine64 locales fontconfig imagemagick"
-test_packages="libxtst-dev pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox xfwm4 mutter kwin-x11 icewm fluxbox weston wmctrl x11-xserver-utils imagemagick dpkg-dev clang lintian desktop-file-utils appstream"
+test_packages="clang-format libxtst-dev pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox xfwm4 mutter kwin-x11 icewm fluxbox weston wmctrl x11-xserver-utils imagemagick dpkg-dev clang lintian desktop-file-utils appstream"
 
 case "${1:-}" in
 run) wanted="$build_packages $run_packages" ;;
