@@ -215,6 +215,7 @@ private slots:
         QVERIFY2(listening.complete, "the recording fell behind the sink");
         const auto origin = listening.firstOf("StartFemale");
         QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        qInfo().noquote() << listening.describe(*origin);
         const QString faults = stalledExamFaults(*server_, firstFrame_, listening, *origin, stall,
                                                  expectedPrompts(20, 1, true));
         QVERIFY2(faults.isEmpty(), qPrintable(faults));
