@@ -174,8 +174,8 @@ void TestTickTimer::stopAndSetAgain() {
     QTest::qWait(3 * periodMs);
     QCOMPARE(int(seen.size()), 1);
 
-    // Set again well off the first start's phase.
-    QTest::qWait(periodMs / 2);
+    // Set again a third of a period off the first start's phase.
+    QTest::qWait(periodMs / 3);
     const Clock::time_point again = Clock::now();
     timer.setPeriod(periodMs);
     QVERIFY(timer.isActive());
