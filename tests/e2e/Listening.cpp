@@ -137,7 +137,7 @@ Stall stallProcess(qint64 pid, int milliseconds) {
 
 QString stalledExamFaults(const test::SoundServer& server, std::size_t firstFrame,
                           const Listening& listening, double origin, const Stall& stall,
-                          const std::vector<ExpectedClip>& due) {
+                          const std::vector<ExpectedClip>& due, HeardBy by) {
     // The stall in seconds from the start announcement, as the sink heard it.
     const auto heardStart = server.timeOfFrame(frameAt(firstFrame, origin));
     const auto since = [&](test::SoundServer::Clock::time_point time) {
@@ -154,7 +154,24 @@ QString stalledExamFaults(const test::SoundServer& server, std::size_t firstFram
     for (ExpectedClip& clip : delayed)
         if (clip.second > stopped)
             ++clip.second;
-    const QString faults = examFaults(listening, origin, delayed, stallTolerance);
+    QString faults;
+    if (by == HeardBy::Clips) {
+        faults = examFaults(listening, origin, delayed, stallTolerance);
+    } else {
+        for (const ExpectedClip& clip : delayed) {
+            const double at = origin + clip.second;
+            if (clip.second > stopped &&
+                std::none_of(listening.audible.begin(), listening.audible.end(),
+                             [&](const Interval& sound) {
+                                 return std::abs(sound.start - at) <= stallTolerance;
+                             }))
+                faults += QStringLiteral("no sound begins at +%1 s, where %2 is due\n")
+                              .arg(clip.second)
+                              .arg(QString::fromStdString(clip.name));
+        }
+        if (!faults.isEmpty())
+            faults += listening.describe(origin);
+    }
     return faults.isEmpty() ? faults : when + '\n' + faults;
 }
 

@@ -68,6 +68,13 @@ struct Stall {
 // Stops the process `pid` for `milliseconds`, then lets it go on.
 Stall stallProcess(qint64 pid, int milliseconds);
 
+// How the prompts after a stall are told: by the clips found in the
+// recording (exactly the due ones and nothing else), or by where audible
+// sound begins, for a sound path that damages the first clips after its
+// process was stopped (Wine's: a clip split by a gap, or found a second off
+// the sound it came with).
+enum class HeardBy { Clips, Onsets };
+
 // What differs from an exam whose prompts are `due` when its process was
 // stalled as `stall` over exactly two ticks, listened to from `firstFrame`
 // of `server`. The ticks due while it was stopped come as one when it goes
@@ -75,7 +82,7 @@ Stall stallProcess(qint64 pid, int milliseconds);
 // says, and on its second: within stallTolerance of origin + a whole second.
 QString stalledExamFaults(const test::SoundServer& server, std::size_t firstFrame,
                           const Listening& listening, double origin, const Stall& stall,
-                          const std::vector<ExpectedClip>& due);
+                          const std::vector<ExpectedClip>& due, HeardBy by = HeardBy::Clips);
 
 // One line for every clip heard with a gap it does not have or a piece lost
 // (ClipDamage.h): the clip, where it was heard timed from `origin` (in

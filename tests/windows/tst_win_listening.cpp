@@ -196,11 +196,21 @@ void TstWinListening::examKeepsItsSecondsAfterAStall() {
     const auto origin = listening.firstOf("StartFemale");
     QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
     qInfo().noquote() << "offsets from the due second:\n" + offsets(listening, *origin);
+    for (const QString& line : damagedClips(server_, firstFrame, listening, clips_, *origin))
+        qInfo().noquote() << "damaged:" << line;
+    // Told by where sound begins: Wine's sound after its process was stopped
+    // damages the first clip or two (heard split by a gap, or a tone found a
+    // second before the sound it came with), which is not the tick's doing.
     const QString faults = stalledExamFaults(server_, firstFrame, listening, *origin, stall,
-                                             expectedPrompts(20, 1, true));
+                                             expectedPrompts(20, 1, true), HeardBy::Onsets);
     if (!faults.isEmpty())
         qWarning().noquote() << faults;
     QVERIFY2(faults.isEmpty(), "the exam was not heard as due after the stall (above)");
+    // The end, told by the one clip that lasts most of a second, one tick late.
+    const auto end = listening.firstOf("EndFemale");
+    QVERIFY2(end && std::abs(*end - *origin - 21) <= stallTolerance,
+             qPrintable("the end announcement was not heard one second late\n" +
+                        listening.describe(*origin)));
 }
 
 // The eight play buttons of the audition window clicked one after another:
