@@ -197,7 +197,7 @@ private slots:
     }
 
     // The program's process stopped for 2.5 s from 5.3 s into an exam of
-    // 20 s at one table, between the ticks of seconds 6 and 7: the two come
+    // 20 s at one table, over the ticks of seconds 6 and 7: the two come
     // as one tick when it goes on, and every prompt after it comes on a whole
     // second, one second later than without the stall.
     void examKeepsItsSecondsAfterAStall() {

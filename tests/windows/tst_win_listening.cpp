@@ -164,7 +164,7 @@ void TstWinListening::femaleExamOfTwoTables() {
 }
 
 // The program's process stopped for 2.5 s from 5.3 s into an exam of 20 s
-// at one table, between the ticks of seconds 6 and 7: the two come as one
+// at one table, over the ticks of seconds 6 and 7: the two come as one
 // tick when it goes on, and every prompt after it comes on a whole second,
 // one second later than without the stall. Only the program's own process
 // is stopped: the wineserver and Wine's other processes go on, as the
