@@ -1,9 +1,10 @@
 // How punctually the countdown ticks over a whole exam: builds the real main
 // window, presses 开始考试 with the first screen's settings (60 s x 10 tables,
-// ten minutes) and stamps every timeout of 时钟1 as the event loop hands it
-// over. Tick k is due k seconds after the press; its lateness is the stamp
-// minus that instant. The clips sound through the real player, so a run
-// needs a PulseAudio server (bench/with-pulse.sh gives a private one).
+// ten minutes) and stamps every tick of 时钟1 at the moment the event loop
+// hands its timer's wake-up over. Tick k is due k seconds after the press;
+// its lateness is the stamp minus that instant. The clips sound through the
+// real player, so a run needs a PulseAudio server (bench/with-pulse.sh gives
+// a private one).
 //
 //   exam-ticks [TABLES]     (TABLES replaces the 10 of 编辑框2, for short runs)
 #include "audio/ClipPlayer.h"
@@ -11,10 +12,12 @@
 #include "bench/Spread.h"
 #include "exam/ExamState.h"
 #include "linux/ui/MainWindow.h"
+#include "linux/ui/TickTimer.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -28,17 +31,17 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 namespace {
 
-// Stamps each timer event of the watched timer before the timer itself
-// sees it, so the stamp is not delayed by the tick's own work.
-class TickStamps : public QObject {
+// Stamps each wake-up of the tick's timer before the tick sees it, so the
+// stamp is not delayed by the tick's own work.
+class WakeStamp : public QObject {
 public:
     using QObject::QObject;
-    std::vector<Clock::time_point> stamps;
+    Clock::time_point last;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Timer) {
-            stamps.push_back(Clock::now());
+        if (event->type() == QEvent::SockAct) {
+            last = Clock::now();
         }
         return QObject::eventFilter(watched, event);
     }
@@ -56,24 +59,29 @@ int main(int argc, char* argv[]) {
     window.onMainWindowCreated();
     window.showCentred();
 
-    auto* clock = window.findChild<QTimer*>(QStringLiteral("时钟1"));
+    auto* clock = window.findChild<kestrava::TickTimer*>(QStringLiteral("时钟1"));
+    // The notifier of the timer the tick waits on.
+    auto* wakeUps = clock != nullptr ? clock->findChild<QSocketNotifier*>() : nullptr;
     auto* tableCount = window.findChild<QLineEdit*>(QStringLiteral("编辑框2"));
     auto* start = window.findChild<QPushButton*>(QStringLiteral("按钮1"));
-    if (clock == nullptr || tableCount == nullptr || start == nullptr) {
+    if (wakeUps == nullptr || tableCount == nullptr || start == nullptr) {
         std::fprintf(stderr, "exam-ticks: the main window lacks 时钟1, 编辑框2 or 按钮1\n");
         return 1;
     }
     if (argc > 1) {
         tableCount->setText(QString::fromLocal8Bit(argv[1]));
     }
-    TickStamps ticks;
-    clock->installEventFilter(&ticks);
+    WakeStamp wake;
+    wakeUps->installEventFilter(&wake);
     // Connected after the window's own handler, so this runs after onTick:
-    // how long each tick's work held the loop, and the count it left.
+    // when the tick's wake-up came, how long its work held the loop, and the
+    // count it left.
+    std::vector<Clock::time_point> stamps;
     std::vector<double> handlerMs;
     std::vector<int> counts;
-    QObject::connect(clock, &QTimer::timeout, &application, [&] {
-        handlerMs.push_back(Ms(Clock::now() - ticks.stamps.back()).count());
+    QObject::connect(clock, &kestrava::TickTimer::ticked, &application, [&] {
+        stamps.push_back(wake.last);
+        handlerMs.push_back(Ms(Clock::now() - wake.last).count());
         counts.push_back(state.remainingSeconds);
         if (state.remainingSeconds == 0) {
             QCoreApplication::quit();
@@ -92,9 +100,9 @@ int main(int argc, char* argv[]) {
     kestrava::stopAllClips();
 
     std::vector<double> lateness;
-    for (std::size_t k = 0; k < ticks.stamps.size(); ++k) {
+    for (std::size_t k = 0; k < stamps.size(); ++k) {
         const Clock::time_point due = pressed + std::chrono::seconds(k + 1);
-        lateness.push_back(Ms(ticks.stamps[k] - due).count());
+        lateness.push_back(Ms(stamps[k] - due).count());
     }
     if (!finished || lateness.size() < 2) {
         std::fprintf(stderr, "exam-ticks: the exam did not run to its end (%zu ticks)\n",

@@ -48,4 +48,21 @@ constexpr std::int64_t nextTickIndex(const TickSchedule& schedule, std::int64_t 
     return index;
 }
 
+// What a tick source does on waking at counter value `now` while it awaits
+// tick `awaited`: before that tick's due time, nothing but wait on for it;
+// from then on, deliver one tick, however many fell due while it was held
+// up, and await the first tick still to come. The ticks after a stall keep
+// the phase of the start.
+struct TickWake {
+    bool deliver = false;
+    std::int64_t awaited = 1; // the tick to await next
+};
+
+constexpr TickWake tickWake(const TickSchedule& schedule, std::int64_t awaited, std::int64_t now) {
+    if (now < tickDueTime(schedule, awaited)) {
+        return {false, awaited};
+    }
+    return {true, nextTickIndex(schedule, now)};
+}
+
 } // namespace kestrava

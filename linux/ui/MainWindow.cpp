@@ -16,6 +16,7 @@
 #include "linux/ui/OuterFrame.h"
 #include "linux/ui/ProgramIcon.h"
 #include "linux/ui/SettingEdit.h"
+#include "linux/ui/TickTimer.h"
 #include "linux/ui/TransparentLabel.h"
 #include "linux/ui/UsageMessage.h"
 #include "linux/ui/WindowMoveLock.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QTimer>
 #include <QWindow>
 #include <limits>
 
@@ -177,9 +177,8 @@ void MainWindow::buildControls() {
     m_startButton->setAutoDefault(false);
     m_startButton->setDefault(false);
 
-    m_clock = new QTimer(this);
+    m_clock = new TickTimer(this);
     m_clock->setObjectName(QStringLiteral("时钟1"));
-    m_clock->setTimerType(Qt::PreciseTimer);
 
     m_tabCycle = {m_secondsPerTable, m_startButton, m_tableCount, m_female, m_male};
     for (QWidget* control : m_tabCycle) {
@@ -193,7 +192,7 @@ void MainWindow::buildControls() {
             [this] { moveAnnouncerChoice(m_female, m_male); });
     connect(m_male, &AnnouncerRadio::arrowPressed, this,
             [this] { moveAnnouncerChoice(m_male, m_female); });
-    connect(m_clock, &QTimer::timeout, this, [this] { forward(onTick); });
+    connect(m_clock, &TickTimer::ticked, this, [this] { forward(onTick); });
 }
 
 void MainWindow::buildMenu() {
@@ -279,7 +278,7 @@ bool MainWindow::focusNextPrevChild(bool next) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing is never refused, also during an exam; the window's timer
     // goes with it.
-    m_clock->stop();
+    m_clock->setPeriod(0);
     event->accept();
 }
 

@@ -9,13 +9,13 @@
 
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace kestrava {
 
 class AnnouncerRadio;
 class CaptionLabel;
 class MainWindowControls;
+class TickTimer;
 struct ExamContext;
 struct ExamState;
 
@@ -62,7 +62,7 @@ private:
     AnnouncerRadio* m_female = nullptr;
     AnnouncerRadio* m_male = nullptr;
     QPushButton* m_startButton = nullptr;
-    QTimer* m_clock = nullptr;
+    TickTimer* m_clock = nullptr;
     // The fixed Tab order: 编辑框1, 按钮1, 编辑框2, 单选框1, 单选框2.
     std::array<QWidget*, 5> m_tabCycle{};
 

@@ -2,11 +2,11 @@
 
 #include "linux/ui/CaptionLabel.h"
 #include "linux/ui/TaskMessage.h"
+#include "linux/ui/TickTimer.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QString>
-#include <QTimer>
 
 namespace kestrava {
 
@@ -51,11 +51,7 @@ void MainWindowWidgets::setChecked(Radio radio, bool checked) {
 }
 
 void MainWindowWidgets::setTimerPeriod(int milliseconds) {
-    if (milliseconds == 0) {
-        clock->stop();
-    } else {
-        clock->start(milliseconds);
-    }
+    clock->setPeriod(milliseconds);
 }
 
 void MainWindowWidgets::tell(std::u16string_view title, std::u16string_view text) {

@@ -7,17 +7,17 @@
 
 class QAbstractButton;
 class QLineEdit;
-class QTimer;
 class QWidget;
 
 namespace kestrava {
 
 class CaptionLabel;
+class TickTimer;
 
 // The main window's widgets as the exam logic reaches them.
 struct MainWindowWidgets : ExamControlSet<QLineEdit*, CaptionLabel*, QAbstractButton*, QWidget*> {
     QWidget* window;
-    QTimer* clock; // 时钟1
+    TickTimer* clock; // 时钟1
 
     std::u16string text(Edit edit) const;
     void setText(Label label, std::u16string_view text);

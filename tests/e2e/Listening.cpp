@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <iterator>
 #include <span>
+#include <thread>
 #include <utility>
 
 namespace kestrava::e2e {
@@ -110,17 +112,67 @@ std::size_t frameAt(std::size_t firstFrame, double seconds) {
     return firstFrame + std::size_t(std::llround(seconds * test::SoundServer::rate));
 }
 
-QString examFaults(const Listening& listening, double origin,
-                   const std::vector<ExpectedClip>& due) {
+QString examFaults(const Listening& listening, double origin, const std::vector<ExpectedClip>& due,
+                   double within) {
     std::vector<Detection> fromStart;
     std::copy_if(listening.heard.begin(), listening.heard.end(), std::back_inserter(fromStart),
-                 [&](const Detection& d) { return d.startSeconds >= origin - tolerance; });
-    const auto mismatches = scheduleMismatches(fromStart, origin, due, tolerance);
+                 [&](const Detection& d) { return d.startSeconds >= origin - within; });
+    const auto mismatches = scheduleMismatches(fromStart, origin, due, within);
     if (!mismatches.empty())
         return joined(mismatches) + '\n' + listening.describe(origin);
     if (!unexplainedSound(listening.audible, listening.heard, clipMargin).empty())
         return "a sound that is none of the clips\n" + listening.describe(origin);
     return {};
+}
+
+Stall stallProcess(qint64 pid, int milliseconds) {
+    Stall stall;
+    stall.stopped = test::SoundServer::Clock::now();
+    ::kill(pid_t(pid), SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    stall.continued = test::SoundServer::Clock::now();
+    ::kill(pid_t(pid), SIGCONT);
+    return stall;
+}
+
+QString stalledExamFaults(const test::SoundServer& server, std::size_t firstFrame,
+                          const Listening& listening, double origin, const Stall& stall,
+                          const std::vector<ExpectedClip>& due, HeardBy by) {
+    // The stall in seconds from the start announcement, as the sink heard it.
+    const auto heardStart = server.timeOfFrame(frameAt(firstFrame, origin));
+    const auto since = [&](test::SoundServer::Clock::time_point time) {
+        return std::chrono::duration<double>(time - heardStart).count();
+    };
+    const double stopped = since(stall.stopped);
+    const double continued = since(stall.continued);
+    const QString when = QStringLiteral("stopped at %1 s, continued at %2 s")
+                             .arg(stopped, 0, 'f', 3)
+                             .arg(continued, 0, 'f', 3);
+    if (std::floor(continued) - std::floor(stopped) != 2)
+        return "the stall did not hold up exactly two ticks: " + when;
+    std::vector<ExpectedClip> delayed = due;
+    for (ExpectedClip& clip : delayed)
+        if (clip.second > stopped)
+            ++clip.second;
+    QString faults;
+    if (by == HeardBy::Clips) {
+        faults = examFaults(listening, origin, delayed, stallTolerance);
+    } else {
+        for (const ExpectedClip& clip : delayed) {
+            const double at = origin + clip.second;
+            if (clip.second > stopped &&
+                std::none_of(listening.audible.begin(), listening.audible.end(),
+                             [&](const Interval& sound) {
+                                 return std::abs(sound.start - at) <= stallTolerance;
+                             }))
+                faults += QStringLiteral("no sound begins at +%1 s, where %2 is due\n")
+                              .arg(clip.second)
+                              .arg(QString::fromStdString(clip.name));
+        }
+        if (!faults.isEmpty())
+            faults += listening.describe(origin);
+    }
+    return faults.isEmpty() ? faults : when + '\n' + faults;
 }
 
 QStringList damagedClips(const test::SoundServer& server, std::size_t firstFrame,

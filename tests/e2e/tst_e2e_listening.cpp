@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <thread>
 
 using namespace kestrava::e2e;
 
@@ -193,6 +194,31 @@ private slots:
         desktop::pressKeys({"Escape"});
         QCOMPARE(awaitExit(5000), 0);
         verifyExamHeard(6, 1);
+    }
+
+    // The program's process stopped for 2.5 s from 5.3 s into an exam of
+    // 20 s at one table, over the ticks of seconds 6 and 7: the two come
+    // as one tick when it goes on, and every prompt after it comes on a whole
+    // second, one second later than without the stall.
+    void examKeepsItsSecondsAfterAStall() {
+        launch();
+        enterSettings(20, 1);
+        const auto pressed = std::chrono::steady_clock::now();
+        desktop::pressKeys({"space"});
+        std::this_thread::sleep_until(pressed + std::chrono::milliseconds(5300));
+        const Stall stall = stallProcess(program_.processId(), 2500);
+        QThread::msleep(20000 - 7800 + 1000 + 1500);
+        desktop::pressKeys({"Escape"});
+        QCOMPARE(awaitExit(5000), 0);
+
+        const auto listening = listen();
+        QVERIFY2(listening.complete, "the recording fell behind the sink");
+        const auto origin = listening.firstOf("StartFemale");
+        QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+        qInfo().noquote() << listening.describe(*origin);
+        const QString faults = stalledExamFaults(*server_, firstFrame_, listening, *origin, stall,
+                                                 expectedPrompts(20, 1, true));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
     }
 
     void maleVoiceChosenByArrowKey() {

@@ -31,6 +31,8 @@ private slots:
     void nextTickAtTheEdges();
     void lateWakeUpsSkipMissedTicks_data();
     void lateWakeUpsSkipMissedTicks();
+    void wakeUps_data();
+    void wakeUps();
 };
 
 static void addSchedules() {
@@ -151,6 +153,58 @@ void TestTickSchedule::lateWakeUpsSkipMissedTicks() {
         QVERIFY(qint64(fired.size()) < lastIndex);
     }
     QCOMPARE(tickDueTime(schedule, fired.back()), exactDueTime(schedule, fired.back()));
+}
+
+// One wake-up of a tick source awaiting a tick: whether it delivers a tick
+// and which tick it awaits next. `now` is counted from the start, in
+// microseconds so that the rows read in the program's own time.
+void TestTickSchedule::wakeUps_data() {
+    QTest::addColumn<qint64>("period");
+    QTest::addColumn<qint64>("countsPerSecond");
+    QTest::addColumn<qint64>("awaited");
+    QTest::addColumn<qint64>("nowMicroseconds");
+    QTest::addColumn<bool>("deliver");
+    QTest::addColumn<qint64>("nextAwaited");
+
+    constexpr qint64 ns = 1'000'000'000;
+    constexpr qint64 qpc = 10'000'000;
+    QTest::newRow("before the start")
+        << qint64(1000) << ns << qint64(1) << qint64(-5) << false << qint64(1);
+    QTest::newRow("woken a microsecond early")
+        << qint64(1000) << ns << qint64(1) << qint64(999'999) << false << qint64(1);
+    QTest::newRow("at the due time")
+        << qint64(1000) << ns << qint64(1) << qint64(1'000'000) << true << qint64(2);
+    QTest::newRow("late by most of a period")
+        << qint64(1000) << ns << qint64(3) << qint64(3'999'000) << true << qint64(4);
+    QTest::newRow("stopped at 5.3 s for 2.5 s: two due, one delivered")
+        << qint64(1000) << ns << qint64(6) << qint64(7'800'000) << true << qint64(8);
+    QTest::newRow("stopped at 5.6 s for 2.5 s: three due, one delivered")
+        << qint64(1000) << ns << qint64(6) << qint64(8'100'000) << true << qint64(9);
+    QTest::newRow("stopped for an hour")
+        << qint64(1000) << qpc << qint64(61) << qint64(3'660'500'000) << true << qint64(3661);
+    QTest::newRow("250 ms, stalled over ten ticks")
+        << qint64(250) << qpc << qint64(2) << qint64(2'740'000) << true << qint64(11);
+    QTest::newRow("3.579545 MHz, early by less than a microsecond")
+        << qint64(1000) << qint64(3'579'545) << qint64(2) << qint64(1'999'999) << false
+        << qint64(2);
+}
+
+void TestTickSchedule::wakeUps() {
+    QFETCH(qint64, period);
+    QFETCH(qint64, countsPerSecond);
+    QFETCH(qint64, awaited);
+    QFETCH(qint64, nowMicroseconds);
+    QFETCH(bool, deliver);
+    QFETCH(qint64, nextAwaited);
+    constexpr std::int64_t start = 1'234'567'890;
+    const TickSchedule schedule{start, period, countsPerSecond};
+    const std::int64_t now = start + nowMicroseconds * countsPerSecond / 1'000'000;
+    const TickWake wake = tickWake(schedule, awaited, now);
+    QCOMPARE(wake.deliver, deliver);
+    QCOMPARE(wake.awaited, nextAwaited);
+    // The tick awaited next lies ahead, on the start's phase.
+    QVERIFY(tickDueTime(schedule, wake.awaited) > now);
+    QCOMPARE(tickDueTime(schedule, wake.awaited), exactDueTime(schedule, wake.awaited));
 }
 
 QTEST_GUILESS_MAIN(TestTickSchedule)

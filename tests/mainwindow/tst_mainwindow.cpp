@@ -9,6 +9,7 @@
 #include "linux/ui/CaptionLabel.h"
 #include "linux/ui/FacesPresent.h"
 #include "linux/ui/MainWindow.h"
+#include "linux/ui/TickTimer.h"
 #include "linux/ui/TransparentLabel.h"
 #include "linux/ui/WindowStyle.h"
 
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -229,8 +229,7 @@ private slots:
         QCOMPARE(focusedName(), QByteArray("编辑框2"));
         QVERIFY(control<QRadioButton>("单选框1")->isChecked());
         QVERIFY(!control<QRadioButton>("单选框2")->isChecked());
-        QVERIFY(!control<QTimer>("时钟1")->isActive());
-        QCOMPARE(control<QTimer>("时钟1")->timerType(), Qt::PreciseTimer);
+        QVERIFY(!control<TickTimer>("时钟1")->isActive());
         QVERIFY(m_played.empty());
         QVERIFY(m_state.tableBoundaries.empty());
         const QIcon icon = m_window->windowIcon();
@@ -498,10 +497,10 @@ private slots:
         QVERIFY(!adapter.isChecked(ExamControl::FemaleRadio));
         QCOMPARE(clicks.size(), 0);
 
-        auto* clock = control<QTimer>("时钟1");
+        auto* clock = control<TickTimer>("时钟1");
         adapter.setTimerPeriod(1000);
         QVERIFY(clock->isActive());
-        QCOMPARE(clock->interval(), 1000);
+        QCOMPARE(clock->period(), 1000);
         adapter.setTimerPeriod(0);
         QVERIFY(!clock->isActive());
 

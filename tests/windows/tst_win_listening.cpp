@@ -9,11 +9,13 @@
 #include "tests/windows/support/WindowsBuild.h"
 #include "tests/windows/support/WineWindows.h"
 
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 using namespace kestrava::e2e;
 using kestrava::test::PulseServer;
@@ -104,6 +106,7 @@ class TstWinListening : public QObject {
 private slots:
     void initTestCase();
     void femaleExamOfTwoTables();
+    void examKeepsItsSecondsAfterAStall();
     void everyAuditionButton();
 };
 
@@ -157,6 +160,56 @@ void TstWinListening::femaleExamOfTwoTables() {
                  heard[1].startSeconds + heard[1].durationSeconds <= *origin &&
                  heard[2].startSeconds >= *origin - tolerance,
              qPrintable("the male and then the female sample should come before the start\n" +
+                        listening.describe(*origin)));
+}
+
+// The program's process stopped for 2.5 s from 5.3 s into an exam of 20 s
+// at one table, over the ticks of seconds 6 and 7: the two come as one
+// tick when it goes on, and every prompt after it comes on a whole second,
+// one second later than without the stall. Only the program's own process
+// is stopped: the wineserver and Wine's other processes go on, as the
+// system would while a Windows program is held up.
+void TstWinListening::examKeepsItsSecondsAfterAStall() {
+    const std::size_t firstFrame = server_.frameCount();
+    WineProgram program(windowsBuildFile(QStringLiteral("kestrava.exe")));
+    QVERIFY2(program.waitForMainWindow(), program.output().constData());
+    QFile name(QStringLiteral("/proc/%1/comm").arg(program.processId()));
+    QVERIFY(name.open(QIODevice::ReadOnly));
+    QCOMPARE(name.readAll().trimmed(), QByteArray("kestrava.exe"));
+
+    // The focus starts in the table count.
+    pressKeys(emptyTextBox);
+    typeText(QStringLiteral("1"));
+    pressKeys(QStringList{"shift+Tab", "shift+Tab"} + emptyTextBox);
+    typeText(QStringLiteral("20"));
+    pressKeys({"Tab"});
+    const auto pressed = Clock::now();
+    pressKeys({"space"}); // 开始考试
+    std::this_thread::sleep_until(pressed + std::chrono::milliseconds(5300));
+    const Stall stall = stallProcess(program.processId(), 2500);
+    QThread::msleep(20000 - 7800 + 1000 + 1500);
+    pressKeys({"Escape"});
+    QCOMPARE(awaitExit(program), std::optional<int>(0));
+
+    const Listening listening = listen(server_, firstFrame, clips_);
+    QVERIFY2(listening.complete, "the recording fell behind the sink");
+    const auto origin = listening.firstOf("StartFemale");
+    QVERIFY2(origin, qPrintable("no start announcement\n" + listening.describe(0)));
+    qInfo().noquote() << "offsets from the due second:\n" + offsets(listening, *origin);
+    for (const QString& line : damagedClips(server_, firstFrame, listening, clips_, *origin))
+        qInfo().noquote() << "damaged:" << line;
+    // Told by where sound begins: Wine's sound after its process was stopped
+    // damages the first clip or two (heard split by a gap, or a tone found a
+    // second before the sound it came with), which is not the tick's doing.
+    const QString faults = stalledExamFaults(server_, firstFrame, listening, *origin, stall,
+                                             expectedPrompts(20, 1, true), HeardBy::Onsets);
+    if (!faults.isEmpty())
+        qWarning().noquote() << faults;
+    QVERIFY2(faults.isEmpty(), "the exam was not heard as due after the stall (above)");
+    // The end, told by the one clip that lasts most of a second, one tick late.
+    const auto end = listening.firstOf("EndFemale");
+    QVERIFY2(end && std::abs(*end - *origin - 21) <= stallTolerance,
+             qPrintable("the end announcement was not heard one second late\n" +
                         listening.describe(*origin)));
 }
 

@@ -4,11 +4,11 @@
 #include "tests/support/ClipNames.h"
 #include "linux/ui/CaptionLabel.h"
 #include "linux/ui/MainWindow.h"
+#include "linux/ui/TickTimer.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include <QTimer>
 
 namespace kestrava {
 
@@ -37,8 +37,8 @@ QWidget* WiredWindow::control(const char* name) {
     return widget;
 }
 
-QTimer* WiredWindow::clock() {
-    auto* timer = m_window->findChild<QTimer*>(QStringLiteral("时钟1"));
+TickTimer* WiredWindow::clock() {
+    auto* timer = m_window->findChild<TickTimer*>(QStringLiteral("时钟1"));
     if (timer == nullptr) {
         qFatal("no 时钟1");
     }
@@ -90,12 +90,11 @@ void WiredWindow::chooseMenuItem(const QString& item) {
 }
 
 bool WiredWindow::tick() {
-    QTimer* timer = clock();
+    TickTimer* timer = clock();
     if (!timer->isActive()) {
         return false;
     }
-    QTimerEvent event(timer->timerId());
-    QCoreApplication::sendEvent(timer, &event);
+    emit timer->ticked();
     return true;
 }
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
 class QWidget;
 class QWindow;
 
 namespace kestrava {
 
 class MainWindow;
+class TickTimer;
 
 // The real main window wired to the real exam handlers, with a play
 // function that records every requested clip together with the caption 标签7
@@ -32,7 +32,7 @@ public:
 
     // A control by its layout name; aborts the test program when it is missing.
     QWidget* control(const char* name);
-    QTimer* clock();
+    TickTimer* clock();
     QString countdownCaption();
     QString totalCaption();
 
@@ -44,8 +44,8 @@ public:
     // it. A modal item returns only once its window has been closed.
     void chooseMenuItem(const QString& item);
 
-    // One period of 时钟1 as the timer itself delivers it: its own timer
-    // event, sent straight to it, with no wait. False if the timer is stopped.
+    // One period of 时钟1 as the timer itself delivers it: its tick, with no
+    // wait. False if the timer is stopped.
     [[nodiscard]] bool tick();
 
     // Destroys the window with its controls and timer, as the shut-down

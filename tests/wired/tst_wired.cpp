@@ -5,6 +5,7 @@
 #include "tests/support/ClickThroughWindow.h"
 #include "tests/support/WhileModal.h"
 #include "linux/ui/MainWindow.h"
+#include "linux/ui/TickTimer.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -115,11 +116,9 @@ private slots:
         QVERIFY(programMenu()->isEnabled());
         QCOMPARE(wired().totalCaption(), QStringLiteral("考试总时间：600秒"));
         QCOMPARE(wired().countdownCaption(), layoutCountdown);
-        QTimer* clock = wired().clock();
+        TickTimer* clock = wired().clock();
         QVERIFY(clock->isActive());
-        QCOMPARE(clock->interval(), 1000);
-        QVERIFY(!clock->isSingleShot());
-        QCOMPARE(clock->timerType(), Qt::PreciseTimer);
+        QCOMPARE(clock->period(), 1000);
         QCOMPARE(wired().requests(), expectedRequests);
         QCOMPARE(wired().state().remainingSeconds, 600);
     }
@@ -184,7 +183,7 @@ private slots:
         }
     }
 
-    // A tick lowers the count by one per timer event whatever the clock says;
+    // A tick lowers the count by one per tick whatever the clock says;
     // the last tick of an exam leaves nothing running.
     void noTickAfterTheEnd() {
         wired().typeInto("编辑框1", QStringLiteral("1"));

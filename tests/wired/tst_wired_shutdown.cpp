@@ -6,6 +6,7 @@
 #include "tests/support/ClickThroughWindow.h"
 #include "app/EventGate.h"
 #include "linux/ui/MainWindow.h"
+#include "linux/ui/TickTimer.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -13,7 +14,6 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 using namespace kestrava;
@@ -37,7 +37,7 @@ private slots:
                           start->mapTo(&window, start->rect().center()));
         QVERIFY(requests.isEmpty());
         QVERIFY(start->isEnabled());
-        QVERIFY(!window.findChild<QTimer*>(QStringLiteral("时钟1"))->isActive());
+        QVERIFY(!window.findChild<TickTimer*>(QStringLiteral("时钟1"))->isActive());
         window.menuBar()->actions()[0]->menu()->actions()[2]->trigger();
         QVERIFY(exitCodes.empty());
     }
@@ -69,7 +69,7 @@ private slots:
 
         // The rest of the sequence: the window goes with its timer, then
         // the state is released, with no handler running on the way.
-        const QPointer<QTimer> clock = wired->clock();
+        const QPointer<TickTimer> clock = wired->clock();
         wired->destroyWindow();
         QVERIFY(!clock);
         QVERIFY(!wired->state().tableBoundaries.empty());

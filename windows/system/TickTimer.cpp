@@ -37,10 +37,10 @@ LONGLONG relativeDueTime(std::int64_t counts, std::int64_t countsPerSecond) {
 
 } // namespace
 
-TickTimer::TickTimer(HWND window, UINT message) : window_(window), message_(message) {
+TickTimer::TickTimer(HWND window, UINT message) : m_window(window), m_message(message) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    countsPerSecond_ = frequency.QuadPart;
+    m_countsPerSecond = frequency.QuadPart;
 
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW relayClass{};
@@ -51,64 +51,64 @@ TickTimer::TickTimer(HWND window, UINT message) : window_(window), message_(mess
     if (RegisterClassExW(&relayClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         throwLastError();
     }
-    relay_ = CreateWindowExW(0, relayClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                             nullptr);
-    if (relay_ == nullptr) {
+    m_relay = CreateWindowExW(0, relayClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              instance, nullptr);
+    if (m_relay == nullptr) {
         throwLastError();
     }
-    SetWindowLongPtrW(relay_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(m_relay, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 
-    wake_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     // A high-resolution timer ends its wait within a fraction of a
     // millisecond; where the system has none, a plain one does with the
     // system's timer resolution raised while the tick runs.
-    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                    TIMER_ALL_ACCESS);
-    preciseTimer_ = timer_ != nullptr;
-    if (timer_ == nullptr) {
-        timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    m_timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                     TIMER_ALL_ACCESS);
+    m_preciseTimer = m_timer != nullptr;
+    if (m_timer == nullptr) {
+        m_timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     }
-    if (wake_ == nullptr || timer_ == nullptr) {
+    if (m_wake == nullptr || m_timer == nullptr) {
         const DWORD error = GetLastError();
-        if (wake_ != nullptr) {
-            CloseHandle(wake_);
+        if (m_wake != nullptr) {
+            CloseHandle(m_wake);
         }
-        DestroyWindow(relay_);
+        DestroyWindow(m_relay);
         throw std::system_error(static_cast<int>(error), std::system_category());
     }
     try {
-        thread_ = std::thread([this] { run(); });
+        m_thread = std::thread([this] { run(); });
     } catch (...) {
-        CloseHandle(timer_);
-        CloseHandle(wake_);
-        DestroyWindow(relay_);
+        CloseHandle(m_timer);
+        CloseHandle(m_wake);
+        DestroyWindow(m_relay);
         throw;
     }
 }
 
 TickTimer::~TickTimer() {
     {
-        std::lock_guard lock(mutex_);
-        ending_ = true;
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
     }
-    SetEvent(wake_);
-    thread_.join();
+    SetEvent(m_wake);
+    m_thread.join();
     // Destroying the relay window drops a tick still waiting in the queue.
-    DestroyWindow(relay_);
-    CloseHandle(timer_);
-    CloseHandle(wake_);
+    DestroyWindow(m_relay);
+    CloseHandle(m_timer);
+    CloseHandle(m_wake);
 }
 
 void TickTimer::setPeriod(int milliseconds) {
     {
-        std::lock_guard lock(mutex_);
-        running_ = milliseconds > 0;
-        if (running_) {
-            schedule_ = TickSchedule{counterNow(), milliseconds, countsPerSecond_};
+        std::lock_guard lock(m_mutex);
+        m_running = milliseconds > 0;
+        if (m_running) {
+            m_schedule = TickSchedule{counterNow(), milliseconds, m_countsPerSecond};
         }
-        ++generation_;
+        ++m_generation;
     }
-    SetEvent(wake_);
+    SetEvent(m_wake);
 }
 
 LRESULT CALLBACK TickTimer::relayProcedure(HWND relay, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -116,10 +116,10 @@ LRESULT CALLBACK TickTimer::relayProcedure(HWND relay, UINT message, WPARAM wPar
         return DefWindowProcW(relay, message, wParam, lParam);
     }
     auto* timer = reinterpret_cast<TickTimer*>(GetWindowLongPtrW(relay, GWLP_USERDATA));
-    timer->handedOver_ = false;
+    timer->m_handedOver = false;
     // Both are written only on this thread, so reading them needs no lock.
-    if (timer->running_ && static_cast<std::uint32_t>(wParam) == timer->generation_) {
-        SendMessageW(timer->window_, timer->message_, 0, 0);
+    if (timer->m_running && static_cast<std::uint32_t>(wParam) == timer->m_generation) {
+        SendMessageW(timer->m_window, timer->m_message, 0, 0);
     }
     return 0;
 }
@@ -131,39 +131,39 @@ void TickTimer::run() {
     bool resolutionRaised = false;
     std::uint32_t generation = 0;
     std::int64_t index = 1;
-    std::unique_lock lock(mutex_);
-    while (!ending_) {
-        if (!running_) {
+    std::unique_lock lock(m_mutex);
+    while (!m_ending) {
+        if (!m_running) {
             if (resolutionRaised) {
                 timeEndPeriod(1);
                 resolutionRaised = false;
             }
             lock.unlock();
-            WaitForSingleObject(wake_, INFINITE);
+            WaitForSingleObject(m_wake, INFINITE);
             lock.lock();
             continue;
         }
-        if (!preciseTimer_ && !resolutionRaised) {
+        if (!m_preciseTimer && !resolutionRaised) {
             resolutionRaised = timeBeginPeriod(1) == TIMERR_NOERROR;
         }
-        if (generation != generation_) {
-            generation = generation_;
+        if (generation != m_generation) {
+            generation = m_generation;
             index = 1;
         }
-        const TickSchedule schedule = schedule_;
+        const TickSchedule schedule = m_schedule;
         lock.unlock();
 
         const std::int64_t now = counterNow();
-        const std::int64_t due = tickDueTime(schedule, index);
-        if (now < due) {
-            waitFor(due - now);
-        } else {
-            if (!handedOver_.exchange(true) &&
-                PostMessageW(relay_, relayedTick, generation, 0) == 0) {
-                handedOver_ = false;
+        const TickWake wake = tickWake(schedule, index, now);
+        if (wake.deliver) {
+            if (!m_handedOver.exchange(true) &&
+                PostMessageW(m_relay, relayedTick, generation, 0) == 0) {
+                m_handedOver = false;
             }
-            index = nextTickIndex(schedule, now);
+        } else {
+            waitFor(tickDueTime(schedule, index) - now);
         }
+        index = wake.awaited;
         lock.lock();
     }
     if (resolutionRaised) {
@@ -173,14 +173,14 @@ void TickTimer::run() {
 
 void TickTimer::waitFor(std::int64_t counts) {
     LARGE_INTEGER dueTime;
-    dueTime.QuadPart = relativeDueTime(counts, countsPerSecond_);
-    if (SetWaitableTimer(timer_, &dueTime, 0, nullptr, nullptr, FALSE) == 0) {
+    dueTime.QuadPart = relativeDueTime(counts, m_countsPerSecond);
+    if (SetWaitableTimer(m_timer, &dueTime, 0, nullptr, nullptr, FALSE) == 0) {
         // Without a timer the tick waits on the wake-up event alone, in
         // whole milliseconds.
-        WaitForSingleObject(wake_, static_cast<DWORD>(-dueTime.QuadPart / 10'000 + 1));
+        WaitForSingleObject(m_wake, static_cast<DWORD>(-dueTime.QuadPart / 10'000 + 1));
         return;
     }
-    const HANDLE handles[] = {wake_, timer_};
+    const HANDLE handles[] = {m_wake, m_timer};
     WaitForMultipleObjects(2, handles, FALSE, INFINITE);
 }
 

@@ -35,24 +35,24 @@ private:
     void run();
     void waitFor(std::int64_t counts);
 
-    HWND window_;
-    UINT message_;
-    HWND relay_ = nullptr;
-    HANDLE wake_ = nullptr;
-    HANDLE timer_ = nullptr;
-    bool preciseTimer_ = false;
-    std::int64_t countsPerSecond_ = 0;
+    HWND m_window;
+    UINT m_message;
+    HWND m_relay = nullptr;
+    HANDLE m_wake = nullptr;
+    HANDLE m_timer = nullptr;
+    bool m_preciseTimer = false;
+    std::int64_t m_countsPerSecond = 0;
 
-    std::mutex mutex_;
-    // Guarded by mutex_; written only on the window's thread.
-    TickSchedule schedule_;
-    bool running_ = false;
-    std::uint32_t generation_ = 0;
-    bool ending_ = false;
+    std::mutex m_mutex;
+    // Guarded by m_mutex; written only on the window's thread.
+    TickSchedule m_schedule;
+    bool m_running = false;
+    std::uint32_t m_generation = 0;
+    bool m_ending = false;
 
     // A tick has been handed over and not yet dispatched.
-    std::atomic<bool> handedOver_ = false;
-    std::thread thread_;
+    std::atomic<bool> m_handedOver = false;
+    std::thread m_thread;
 };
 
 } // namespace kestrava

@@ -67,6 +67,8 @@ public:
     // low 8 bits of the Windows one), or nothing if it is still running.
     std::optional<int> waitForExit(int timeoutMs = 30000);
     QByteArray output();
+    // The Unix process of the program itself: wine becomes it.
+    qint64 processId() const { return m_wine.processId(); }
 
 private:
     QProcess m_wine;
