@@ -4,6 +4,7 @@
 #include "linux/audio/PulseLibrary.h"
 #include "linux/audio/PulsePlayer.h"
 #include "tests/support/ClipNames.h"
+#include "tests/support/HeldPlayerRows.h"
 #include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 
@@ -802,14 +803,7 @@ void ClipPlayerTest::frozenServerDropsLateClips() {
 // takes it is dropped there, never heard and never sent to the server; one
 // still in time is heard.
 void ClipPlayerTest::heldPlayerDropsStaleClips_data() {
-    QTest::addColumn<ClipId>("clip");
-    QTest::addColumn<int>("heldMs");
-    QTest::addColumn<bool>("heard");
-    // A tone may start up to 300 ms after its request, an announcement up
-    // to 2 s.
-    QTest::newRow("tone, held 100 ms") << ClipId::FiveSecondTone << 100 << true;
-    QTest::newRow("tone, held 600 ms") << ClipId::FiveSecondTone << 600 << false;
-    QTest::newRow("announcement, held 2500 ms") << ClipId::StartFemale << 2500 << false;
+    kestrava::test::addHeldPlayerRows();
 }
 
 void ClipPlayerTest::heldPlayerDropsStaleClips() {
