@@ -41,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <system_error>
 #include <vector>
@@ -187,10 +188,10 @@ void failInHandler(const QString& trigger) {
         failInHandler(QStringLiteral("beyond the address space"));
     } else if (trigger.startsWith(QLatin1String("address space left "))) {
         // The address space is capped a little above what the process uses
-        // and filled in blocks until a block fails; then `left` KiB of them
-        // are given back, and a request beyond reach fails. What the box
-        // can be built from is what was left, and the reserve set aside at
-        // start-up.
+        // and filled in blocks until a block fails, then to its last page;
+        // then `left` KiB of the blocks are given back, and a request beyond
+        // reach fails. What the box can be built from is what was left, and
+        // the reserve set aside at start-up.
         const std::size_t left = trigger.section(QLatin1Char(' '), 3, 3).toULongLong() * 1024;
         // As in the program, a window with Chinese text is up by then, so
         // the fonts have been loaded.
@@ -223,6 +224,26 @@ void failInHandler(const QString& trigger) {
         if (!filled) {
             std::fputs("the fill met no failure\n", stderr);
             std::_Exit(4);
+        }
+        // The heap grows by its request and a pad at once, or else by a
+        // megabyte mapped apart, so the address space it could not reach
+        // may still hold that much, and its free pieces smaller than a
+        // block more: enough for a box without the reserve. They are taken
+        // too, down to the last page and the smallest piece, and never
+        // given back.
+        for (std::size_t size = 1024 * 1024; size >= 4096; size /= 4) {
+            while (::mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
+                          0) != MAP_FAILED) {
+            }
+        }
+        for (std::size_t size = block / 4; size >= 16; size /= 4) {
+            try {
+                while (true) {
+                    static char* volatile kept = nullptr;
+                    kept = new char[size];
+                }
+            } catch (const std::bad_alloc&) {
+            }
         }
         allocation_faults::forgetFailures();
         for (std::size_t given = 0; given < left && !blocks->empty(); given += block) {
@@ -408,7 +429,8 @@ private slots:
             << QStringLiteral("box cannot be built") << true << false << lastStraw;
         // The reserve set aside for the box is what lets it be built with
         // little or nothing left: without it the rows of 0 and 64 KiB end
-        // in a crash inside the toolkit, with neither box nor text.
+        // without the box, in a crash inside the toolkit or with the text
+        // on stderr alone.
         for (const int left : {0, 64, 256, 1024, 16384}) {
             QTest::addRow("address space used up, %d KiB left", left)
                 << QStringLiteral("address space left %1").arg(left) << true << true

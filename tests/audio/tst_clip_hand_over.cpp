@@ -311,6 +311,12 @@ void ClipHandOverTest::cut() {
     const auto waited = Clock::now() - start;
     if (waitsForTheLimit) {
         QVERIFY(waited >= ClipHandOver::cutWaitLimit);
+        // The window that asked is held half a second, and not much more:
+        // a longer limit would freeze it for everyone in the room.
+        const auto heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(waited);
+        QVERIFY2(
+            waited >= 500ms && waited < 500ms + 1500ms,
+            qPrintable(QStringLiteral("a held player held the cut %1 ms").arg(heldMs.count())));
         // Late as it is, what that player starts is cut.
         QVERIFY(handOver.isCut(std::uint64_t(live)));
         QVERIFY(!handOver.isCut(std::uint64_t(live) + 1));

@@ -2,10 +2,13 @@
 #include "audio/ClipPlayer.h"
 #include "audio/ClipPlayerStart.h"
 #include "linux/audio/PulseLibrary.h"
+#include "linux/audio/PulsePlayer.h"
 #include "tests/support/ClipNames.h"
+#include "tests/support/HeldPlayerRows.h"
 #include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -13,17 +16,22 @@
 #include <QTemporaryFile>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <semaphore.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -147,6 +155,78 @@ QList<QByteArray> entriesOfThisProcess(const QByteArray& listing) {
     return entries;
 }
 
+// The header lines ("Sink Input #N") of this process's streams on the
+// server: a stream that is opened, or a spare that is used and replaced,
+// changes them.
+QList<QByteArray> streamsOfThisProcess() {
+    QList<QByteArray> headers;
+    if (const auto listing = pactl({"list", "sink-inputs"})) {
+        for (const QByteArray& entry : entriesOfThisProcess(*listing)) {
+            headers.append(entry.trimmed().split('\n').value(0));
+        }
+    }
+    return headers;
+}
+
+// Holds the player thread alone, as a system that does not run it for a
+// while would: the thread waits inside a signal handler, and the rest of
+// the process, playClip included, goes on.
+sem_t playerHeld;
+sem_t playerReleased;
+
+void holdPlayerThread(int) {
+    const int savedErrno = errno;
+    sem_post(&playerHeld);
+    while (sem_wait(&playerReleased) != 0) {
+    }
+    errno = savedErrno;
+}
+
+class HeldPlayerThread {
+public:
+    HeldPlayerThread() {
+        sem_init(&playerHeld, 0, 0);
+        sem_init(&playerReleased, 0, 0);
+    }
+    HeldPlayerThread(const HeldPlayerThread&) = delete;
+    HeldPlayerThread& operator=(const HeldPlayerThread&) = delete;
+    ~HeldPlayerThread() { release(); }
+
+    // Returns once the player thread is held; false if it could not be.
+    bool hold() {
+        pid_t player = 0;
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+            if (name.open(QIODevice::ReadOnly) &&
+                name.readAll().trimmed() == kestrava::PulsePlayer::threadName) {
+                player = pid_t(task.toInt());
+            }
+        }
+        struct sigaction action {};
+        action.sa_handler = &holdPlayerThread;
+        sigemptyset(&action.sa_mask);
+        if (player == 0 || ::sigaction(SIGUSR1, &action, nullptr) != 0 ||
+            ::syscall(SYS_tgkill, ::getpid(), player, SIGUSR1) != 0) {
+            return false;
+        }
+        timespec limit{};
+        ::clock_gettime(CLOCK_REALTIME, &limit);
+        limit.tv_sec += 5;
+        held_ = sem_timedwait(&playerHeld, &limit) == 0;
+        return held_;
+    }
+
+    void release() {
+        if (std::exchange(held_, false)) {
+            sem_post(&playerReleased);
+        }
+    }
+
+private:
+    bool held_ = false;
+};
+
 // The first clip of a new program: this test program run again as that
 // program, with the clip to ask for in its environment. Started with
 // posix_spawn, as the sound servers are: under ThreadSanitizer a child
@@ -247,6 +327,8 @@ private slots:
     // QProcess, after which ThreadSanitizer refuses the threads that a
     // server's recorder starts.
     void suspendedSinkPlaysWholeClip();
+    void heldPlayerDropsStaleClips_data();
+    void heldPlayerDropsStaleClips();
     void burstKeepsOneConnection();
     void liveClipsAreBounded();
     void streamsNameTheProgram();
@@ -714,6 +796,42 @@ void ClipPlayerTest::frozenServerDropsLateClips() {
         std::chrono::duration<double, std::milli>(server_.timeOfFrame(mark + tone->first) - asked)
             .count();
     QVERIFY2(lateMs < 250, qPrintable(QString::number(lateMs)));
+}
+
+// The player thread held between a request and its taking, as a loaded
+// system may hold it: a clip past its start deadline by the time the player
+// takes it is dropped there, never heard and never sent to the server; one
+// still in time is heard.
+void ClipPlayerTest::heldPlayerDropsStaleClips_data() {
+    kestrava::test::addHeldPlayerRows();
+}
+
+void ClipPlayerTest::heldPlayerDropsStaleClips() {
+    QFETCH(ClipId, clip);
+    QFETCH(int, heldMs);
+    QFETCH(bool, heard);
+    // Connected, and its spare streams, one for the voices and one for the
+    // tone, open again after the clip that used one.
+    QVERIFY(!recordWhile([] { QVERIFY(kestrava::playClip(ClipId::FiveSecondTone)); }).empty());
+    QVERIFY(QTest::qWaitFor([] { return streamsOfThisProcess().size() == 2; }, 5000));
+    const QList<QByteArray> streamsBefore = streamsOfThisProcess();
+    QVERIFY(server_.catchUp(100ms));
+    const std::size_t mark = server_.frameCount();
+
+    HeldPlayerThread player;
+    QVERIFY(player.hold());
+    QVERIFY(kestrava::playClip(clip));
+    std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+    player.release();
+    QVERIFY(waitUntilIdle());
+    QVERIFY(server_.catchUp(200ms));
+
+    const auto recorded = server_.samples(mark, server_.frameCount());
+    const auto span = loudSpan(recorded, 2, [](const std::int16_t* f) { return loudest(f, 2); });
+    QCOMPARE(span.has_value(), heard);
+    if (!heard) {
+        QCOMPARE(streamsOfThisProcess(), streamsBefore);
+    }
 }
 
 void ClipPlayerTest::burstKeepsOneConnection() {

@@ -1,18 +1,24 @@
 #!/bin/sh
 # Runs a command on a private X server with the named desktop managing its
 # windows:
-#   with-desktop.sh [--two-monitors] WM COMMAND...
+#   with-desktop.sh [--two-monitors | --panel] WM COMMAND...
 # WM is one of openbox, xfwm4, mutter, kwin, icewm, fluxbox, or weston.
 # The X server is 1920x1080. With --two-monitors it is 3200x1280 and split
 # by RandR into a left monitor of 1280x1024 at 0,0 and the primary, listed
-# second, of 1920x1080 at 1280,200. weston runs nested in the X server with
-# its x11 backend; the command then finds the compositor's socket in
-# KESTRAVA_WAYLAND_DISPLAY (and its XDG_RUNTIME_DIR) and keeps DISPLAY for
-# driving the mouse and keyboard.
+# second, of 1920x1080 at 1280,200. With --panel a panel reserves the
+# bottom 60 pixels once the window manager is up, as a taskbar does. weston
+# runs nested in the X server with its x11 backend; the command then finds
+# the compositor's socket in KESTRAVA_WAYLAND_DISPLAY (and its
+# XDG_RUNTIME_DIR) and keeps DISPLAY for driving the mouse and keyboard.
 set -u
+support=$(cd "$(dirname "$0")/../support" && pwd)
 monitors=one
+panel=no
 if [ "${1:-}" = --two-monitors ]; then
     monitors=two
+    shift
+elif [ "${1:-}" = --panel ]; then
+    panel=yes
     shift
 fi
 wm=$1
@@ -21,6 +27,7 @@ shift
 dir=$(mktemp -d)
 wm_pid=""
 bus_pid=""
+panel_pid=""
 # Stops a process of ours, by force if it has not ended within two
 # seconds: fluxbox can outlive a polite request, and the wait for it would
 # never end.
@@ -31,6 +38,7 @@ stop() {
     kill -9 "$1" 2>/dev/null
 }
 cleanup() {
+    [ -n "$panel_pid" ] && stop "$panel_pid"
     [ -n "$wm_pid" ] && stop "$wm_pid"
     [ -n "$bus_pid" ] && stop "$bus_pid"
     stop "$xvfb"
@@ -105,6 +113,9 @@ fi
 # Window managers finish setting up (keys, panels, the desktop) just after
 # they announce themselves.
 sleep 1
+if [ "$panel" = yes ]; then
+    panel_pid=$("$support/start-panel.sh" 60) || exit 1
+fi
 
 # weston's x11 backend follows the X pointer by relative motion from where
 # the pointer last entered its window. Its window maps under the pointer,

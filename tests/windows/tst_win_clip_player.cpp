@@ -4,6 +4,7 @@
 #include "audio/ClipCatalogue.h"
 #include "audio/ClipId.h"
 #include "bench/ClipLoudness.h"
+#include "tests/support/HeldPlayerRows.h"
 #include "tests/support/Pactl.h"
 #include "tests/support/PulseServer.h"
 #include "tests/windows/support/PlayerProbe.h"
@@ -235,6 +236,8 @@ private slots:
     void playNeverWaitsForTheOutput();
     void serverKilledAndRestarted();
     void frozenServerLeavesNothingStale();
+    void heldPlayerDropsStaleClips_data();
+    void heldPlayerDropsStaleClips();
     void stopWhileTheOutputIsFrozen();
     void burstKeepsTheServerUsable();
     void nextClipOnTheNewDefaultDevice();
@@ -441,6 +444,52 @@ void TestWinClipPlayer::frozenServerLeavesNothingStale() {
     QVERIFY2(tone.has_value(), "the tone after the thaw was not heard");
     const double lateMs = msBetween(asked, server_.timeOfFrame(mark + tone->first));
     QVERIFY2(lateMs < 200, qPrintable(QStringLiteral("heard %1 ms after the request").arg(lateMs)));
+}
+
+// The player thread held between a request and its taking, as a loaded
+// system may hold it: a clip past its start deadline by the time the player
+// takes it is dropped there, never heard and no output opened for it; one
+// still in time is heard.
+void TestWinClipPlayer::heldPlayerDropsStaleClips_data() {
+    kestrava::test::addHeldPlayerRows();
+}
+
+void TestWinClipPlayer::heldPlayerDropsStaleClips() {
+    QFETCH(ClipId, clip);
+    QFETCH(int, heldMs);
+    QFETCH(bool, heard);
+    // Every stream that Wine opens at the server for the program.
+    QProcess events;
+    // In English, line by line: pactl's output to a pipe is buffered
+    // otherwise.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    events.setProcessEnvironment(environment);
+    events.start(QStringLiteral("stdbuf"),
+                 {QStringLiteral("-oL"), QStringLiteral("pactl"), QStringLiteral("subscribe")});
+    QVERIFY(events.waitForStarted(10'000));
+    // Listening once it hears a change of the sink's own.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            pactl({"set-sink-mute", "kestrava_null", "toggle"});
+            return events.waitForReadyRead(200) &&
+                   events.readAllStandardOutput().contains("'change' on sink #");
+        },
+        10'000));
+    QVERIFY(pactl({"set-sink-mute", "kestrava_null", "0"}));
+    QVERIFY(server_.catchUp(50ms));
+    const std::size_t mark = server_.frameCount();
+    QCOMPARE(probe_.ask("held " + QByteArray::number(int(clip)) + ' ' + QByteArray::number(heldMs),
+                        heldMs + 10'000),
+             QByteArray("held 1"));
+    QVERIFY(probe_.waitUntilIdle());
+    const auto span = loudSpan(heardSince(mark), loudest);
+    QTest::qWait(300);
+    events.kill();
+    events.waitForFinished(10'000);
+    const QByteArray changes = events.readAllStandardOutput();
+    QCOMPARE(span.has_value(), heard);
+    QCOMPARE(changes.contains("'new' on sink-input"), heard);
 }
 
 // A stop while the player is held inside opening an output (Wine's open

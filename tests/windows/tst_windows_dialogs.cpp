@@ -271,6 +271,12 @@ void TstWindowsDialogs::fatalError() {
         texts << control.text;
     }
     QVERIFY2(!texts.filter(wholeText).isEmpty(), qPrintable(texts.join(u'|')));
+    // The memory set aside for the box was freed before the box was made.
+    if (build.endsWith(QLatin1String("kestrava-failing-allocation.exe"))) {
+        QVERIFY2(outputSoFar().contains("dialog made, reserve held 0\n") &&
+                     !output.contains("dialog made, reserve held 1"),
+                 output.constData());
+    }
     if (!tableCount.isEmpty()) {
         QVERIFY(!window(mainTitle).enabled);
     }

@@ -7,8 +7,11 @@
 //   size N once FILE   every request of exactly N bytes on the user-interface
 //                      thread, from when FILE exists on
 //   window CLASS       the creation of every window of the class CLASS
-// The first refused size is written to standard output.
+// The first refused size is written to standard output, and when a dialog
+// box is made, whether the memory set aside for the fatal-error box was
+// still held then: the box must be built with it freed.
 #include "app/AllocationRefusal.h"
+#include "app/FatalReport.h"
 #include "app/Program.h"
 
 #include <atomic>
@@ -28,16 +31,34 @@ const wchar_t* armingFile = nullptr;
 DWORD userInterfaceThread = 0;
 std::atomic<bool> refusedOnce{false};
 
-// Allocates nothing: it runs inside the allocation functions.
+// Allocates nothing: it runs inside the allocation functions, and while
+// the memory is used up.
+void writeOut(const char* line, int length) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written, nullptr);
+}
+
 bool refuse(std::size_t bytes) {
     if (!refusedOnce.exchange(true)) {
         char line[64];
-        const int length = std::snprintf(line, sizeof line, "refused %zu bytes\n", bytes);
-        DWORD written = 0;
-        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, static_cast<DWORD>(length), &written,
-                  nullptr);
+        writeOut(line, std::snprintf(line, sizeof line, "refused %zu bytes\n", bytes));
     }
     return true;
+}
+
+// Only the program's own requests are refused here, so the box would be
+// built as well with the reserve kept: its freeing is told where it counts,
+// as the box's dialog is made.
+LRESULT CALLBACK tellReserveAtDialog(int code, WPARAM wParam, LPARAM lParam) {
+    wchar_t windowClass[16] = {};
+    if (code == HCBT_CREATEWND &&
+        GetClassNameW(reinterpret_cast<HWND>(wParam), windowClass, 16) > 0 &&
+        std::wcscmp(windowClass, L"#32770") == 0) {
+        char line[64];
+        writeOut(line, std::snprintf(line, sizeof line, "dialog made, reserve held %d\n",
+                                     kestrava::fatalReport().reserveHeld() ? 1 : 0));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK refuseCreation(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -87,5 +108,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         refuseWindowsOfClass(arguments[2]);
     }
     userInterfaceThread = GetCurrentThreadId();
+    SetWindowsHookExW(WH_CBT, tellReserveAtDialog, nullptr, userInterfaceThread);
     kestrava::exitProgram(kestrava::runProgram());
 }
