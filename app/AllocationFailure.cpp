@@ -7,7 +7,7 @@
 // their own behaviour; every form here is backed by malloc and free, so the
 // deallocation functions are replaced as well to stay paired under
 // AddressSanitizer.
-#include "exam/AllocationFailure.h"
+#include "app/AllocationFailure.h"
 
 #include "app/AllocationRefusal.h"
 

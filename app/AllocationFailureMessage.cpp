@@ -1,6 +1,6 @@
 #include "app/AllocationFailureMessage.h"
 
-#include "exam/AllocationFailure.h"
+#include "app/AllocationFailure.h"
 
 #include <algorithm>
 #include <charconv>

@@ -15,6 +15,7 @@ namespace kestrava {
 class FailureMessage {
 public:
     explicit FailureMessage(const std::exception& failure);
+    explicit FailureMessage(std::u16string_view text);
 
     std::u16string_view text() const { return {m_text.data(), m_length}; }
 
@@ -22,6 +23,14 @@ private:
     std::array<char16_t, 128> m_text{};
     std::size_t m_length = 0;
 };
+
+// The message of a failure that is no std::exception: it carries no
+// description, and the box must still say what ended the program.
+inline constexpr std::u16string_view unknownFailureMessage = u"未知错误!";
+
+// Inside a catch handler: the message of the failure being handled, whatever
+// was thrown. Allocates nothing.
+FailureMessage failureInFlight();
 
 // The message of a start-up that could not make the main window: without it
 // the program can be neither used nor ended by the user.

@@ -1,7 +1,5 @@
 #include "app/FatalReport.h"
 
-#include "app/EndWithoutBox.h"
-
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -46,24 +44,6 @@ FatalReport& fatalReport() {
     alignas(FatalReport) static unsigned char storage[sizeof(FatalReport)];
     static FatalReport* const report = new (storage) FatalReport;
     return *report;
-}
-
-bool takeFailure(std::u16string_view message, FailureSite site) {
-    switch (fatalReport().onFailure(message, site)) {
-    case FatalStep::ShowBox:
-        return true;
-    case FatalStep::LeaveBoxUp:
-        return false;
-    case FatalStep::EndWithoutBox:
-        break;
-    }
-    endWithoutBox(fatalReport().boxText().text());
-}
-
-void takeFailureWithoutReturn(std::u16string_view message, FailureSite site) {
-    if (!takeFailure(message, site)) {
-        endWithoutBox(fatalReport().boxText().text());
-    }
 }
 
 } // namespace kestrava

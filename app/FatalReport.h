@@ -68,15 +68,4 @@ private:
 // The program's one record.
 FatalReport& fatalReport();
 
-// Takes a failure into the program's record. Returns true when its box is
-// to be built now, false when it is left behind the box that is up; where
-// no box is to be shown it ends the process itself (endWithoutBox), with
-// the first failure's text.
-bool takeFailure(std::u16string_view message, FailureSite site);
-
-// takeFailure for a caller that nothing can return to: a failure that
-// would be left behind the box ends the process too, with the first
-// failure's text. Returns only when the box is to be built now.
-void takeFailureWithoutReturn(std::u16string_view message, FailureSite site);
-
 } // namespace kestrava

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace kestrava {
 
 // The whole life of the program up to the end of its event loop: the
@@ -15,5 +17,9 @@ void runEventLoop();
 // Runs the shut-down sequence and ends the process with the code; -1 gives
 // the exit code with all bits set.
 [[noreturn]] void exitProgram(int exitCode);
+
+// Shows the fatal-error box with `message` and ends the process with -1
+// (ProgramLife::reportFatalError).
+[[noreturn]] void reportFatalError(std::u16string_view message);
 
 } // namespace kestrava

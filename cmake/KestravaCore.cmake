@@ -1,6 +1,7 @@
 # The toolkit-free core that both programs build from the same sources: the
-# program's life (kestrava_program: the shut-down list, the event gate and
-# the fatal path's texts and decisions; kestrava_allocation: the allocation
+# program's life (kestrava_program: start-up, the loop and shut-down over the
+# face each program defines (app/ProgramFace.h), the shut-down list, the
+# event gate and the fatal path; kestrava_allocation: the allocation
 # functions that report a failed request's size),
 # the exam logic (kestrava_exam) and the clip catalogue with its embedded
 # clips and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
@@ -15,6 +16,7 @@ add_library(kestrava_program STATIC
   ${KESTRAVA_ROOT}/app/FailureMessage.cpp
   ${KESTRAVA_ROOT}/app/FatalErrorText.cpp
   ${KESTRAVA_ROOT}/app/FatalReport.cpp
+  ${KESTRAVA_ROOT}/app/ProgramLife.cpp
   ${KESTRAVA_ROOT}/app/ShutdownList.cpp
 )
 target_include_directories(kestrava_program PUBLIC ${KESTRAVA_ROOT})
@@ -31,6 +33,14 @@ target_compile_features(kestrava_allocation_objects PRIVATE cxx_std_20)
 add_library(kestrava_allocation INTERFACE)
 target_link_libraries(kestrava_allocation INTERFACE
   kestrava_allocation_objects $<TARGET_OBJECTS:kestrava_allocation_objects>)
+# runProgram and the rest of Program.h, over the face each program defines
+# (programFace): its object file goes on each consumer's link line directly,
+# ahead of the front end's library that defines the face.
+add_library(kestrava_life_objects OBJECT ${KESTRAVA_ROOT}/app/Program.cpp)
+target_link_libraries(kestrava_life_objects PUBLIC kestrava_program)
+add_library(kestrava_life INTERFACE)
+target_link_libraries(kestrava_life INTERFACE
+  kestrava_life_objects $<TARGET_OBJECTS:kestrava_life_objects>)
 add_library(kestrava_refusing_nothing STATIC ${KESTRAVA_ROOT}/app/RefusingNothing.cpp)
 target_include_directories(kestrava_refusing_nothing PUBLIC ${KESTRAVA_ROOT})
 
@@ -46,6 +56,8 @@ add_library(kestrava_exam STATIC
 )
 target_include_directories(kestrava_exam PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_exam PUBLIC cxx_std_20)
+# The program's state is released by the shut-down list.
+target_link_libraries(kestrava_exam PUBLIC kestrava_program)
 
 # The nine clips, each embedded under its file name (audio/EmbeddedClips.h).
 set(KESTRAVA_CLIP_NAMES
@@ -87,3 +99,6 @@ add_library(kestrava_playback STATIC
 )
 # The root as include path and C++20 come with the catalogue.
 target_link_libraries(kestrava_playback PUBLIC kestrava_clips)
+
+# The life carries the player thread's failure over (PlayerFailureHandOff).
+target_link_libraries(kestrava_program PUBLIC kestrava_playback)

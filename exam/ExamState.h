@@ -15,4 +15,9 @@ struct ExamState {
 // The one shut-down callback: gives the boundary list's memory back.
 void releaseExamState(ExamState& state);
 
+// The program's one state, made by the first call, at start-up, which also
+// registers its release on the shut-down list. Never destroyed itself, so
+// that the shut-down sequence finds it wherever it is run from.
+ExamState& programExamState();
+
 } // namespace kestrava

@@ -1,6 +1,6 @@
 #include "exam/NumberConversions.h"
 
-#include "exam/AllocationFailure.h"
+#include "app/AllocationFailure.h"
 
 #include <algorithm>
 #include <array>

@@ -1,19 +1,16 @@
 #include "app/Program.h"
 
-#include "app/FailureMessage.h"
+#include "app/SystemFace.h"
+#include "audio/ClipPlayer.h"
+#include "exam/ExamState.h"
 #include "linux/app/AfterFirstPaint.h"
 #include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
-#include "linux/app/PlayerFailureRelay.h"
+#include "linux/app/PlayerFailureWake.h"
 #include "linux/app/ProgramApplication.h"
 #include "linux/app/QtTranslation.h"
 #include "linux/app/SessionBusProbe.h"
 #include "linux/app/SessionInhibitor.h"
-#include "app/ShutdownList.h"
-#include "audio/ClipPlayer.h"
-#include "audio/ClipPlayerExit.h"
-#include "exam/ExamState.h"
-#include "app/EventGate.h"
 #include "linux/ui/MainWindow.h"
 #include "linux/ui/WindowStyle.h"
 
@@ -21,57 +18,15 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
-#include <cfenv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace kestrava {
 
 namespace {
-
-// What lives from start-up to shut-down. Held on the heap and never freed
-// itself, so that exitProgram can run from inside the event loop and still
-// find everything, and nothing is destroyed behind its back at exit.
-struct ProgramObjects {
-    // QApplication keeps a reference to its argument count. Only the
-    // program's name is passed: the command line is ignored, Qt's own
-    // options included.
-    int argumentCount = 1;
-    char programName[9] = "kestrava";
-    char* arguments[2] = {programName, nullptr};
-    std::unique_ptr<ProgramApplication> application;
-    std::unique_ptr<ExamState> state;
-    std::unique_ptr<MainWindow> mainWindow;
-    // Outlives the main window: what it holds ends with the process.
-    std::unique_ptr<SessionInhibitor> sessionInhibitor;
-    // Set once runProgram has returned to main: only from then on is no
-    // frame of the application's further up the stack.
-    bool runProgramReturned = false;
-};
-
-ProgramObjects& programObjects() {
-    static ProgramObjects* objects = new ProgramObjects;
-    return *objects;
-}
-
-void releaseProgramExamState() {
-    releaseExamState(*programObjects().state);
-}
-
-void destroyWindows() {
-    programObjects().mainWindow.reset();
-    // Whatever else is still open (the audition window, a message box);
-    // deleting one window may delete another, hence the guarded pointers.
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        windows.append(window);
-    }
-    for (const QPointer<QWidget>& window : windows) {
-        delete window.data();
-    }
-}
 
 // Qt picks its platform plugin from QT_QPA_PLATFORM when the application
 // object is made; the command line, where -platform would go, is ignored.
@@ -102,84 +57,115 @@ void giveUpSilentSessionBus() {
     }
 }
 
-} // namespace
+// The program's life in Qt. What it holds lives from start-up to the end of
+// the process: the face is never destroyed, so that exitProgram can run from
+// inside the event loop and still find everything, and nothing is destroyed
+// behind its back at exit.
+class QtFace final : public SystemFace {
+public:
+    void noteBoxThread() override { noteFatalErrorBoxThread(); }
+    bool boxPossibleHere() override { return fatalErrorBoxPossibleHere(); }
 
-int runProgram() {
-    ProgramObjects& objects = programObjects();
-    // Everything from here on is inside the handler: a failure before the
-    // application exists (no memory for the reserve, no thread for the bus's
-    // probe) ends with its text on stderr and -1, not in std::terminate.
-    try {
-        prepareFatalErrorReport();
+    void prepareWindowLayer() override {
         giveUpSilentSessionBus();
         choosePlatformPlugin();
         // The menu stays in the window, where the layout has it: a desktop's
         // global menu would take it out, and Qt asks the session bus for
         // one, waiting for the answer, as the menu bar is made.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-        objects.application =
-            std::make_unique<ProgramApplication>(objects.argumentCount, objects.arguments);
-        std::fesetenv(FE_DFL_ENV);
+        m_application = std::make_unique<ProgramApplication>(m_argumentCount, m_arguments);
         loadQtTranslation();
         // Qt's own windows and menus (message boxes, the edit boxes' context
         // menu) draw their Chinese in the program's control face too.
         QApplication::setFont(guiFont());
-        objects.state = std::make_unique<ExamState>();
-        registerShutdownCallback(releaseProgramExamState);
+    }
 
-        objects.sessionInhibitor = std::make_unique<SessionInhibitor>();
-        objects.mainWindow = std::make_unique<MainWindow>(
-            *objects.state, [](ClipId clip) { playClip(clip); }, exitProgram,
-            [](bool awake) { programObjects().sessionInhibitor->keepAwake(awake); });
-        objects.mainWindow->onMainWindowCreated();
-        objects.mainWindow->showCentred();
-        // No clip can be asked for before the window is there. Started
-        // earlier, the player thread would open libpulse and connect while
-        // the window is built, taking the processor and the dynamic loader's
-        // lock from it.
-        runAfterFirstPaint(*objects.mainWindow, startClipPlayerWithFailureRelay);
+    void showMainWindow() override {
+        m_sessionInhibitor = std::make_unique<SessionInhibitor>();
+        m_mainWindow = std::make_unique<MainWindow>(
+            programExamState(), [](ClipId clip) { playClip(clip); }, exitProgram,
+            [this](bool awake) { m_sessionInhibitor->keepAwake(awake); });
+        m_mainWindow->onMainWindowCreated();
+        m_mainWindow->showCentred();
+    }
 
-        runEventLoop();
-    } catch (const std::exception& failure) {
-        // Start-up outside any event; the handlers' failures end in
-        // ProgramApplication::notify.
-        reportFailure(failure);
-    }
-    objects.runProgramReturned = true;
-    return 0;
-}
+    void afterFirstPaint(void (*work)()) override { runAfterFirstPaint(*m_mainWindow, work); }
 
-void runEventLoop() {
-    // With no window shown the loop would wait for a quit request that
-    // nothing can send.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    if (std::none_of(windows.begin(), windows.end(),
-                     [](const QWidget* window) { return window->isVisible(); })) {
-        reportFatalError(mainWindowNotCreatedMessage);
+    bool windowShown() override {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return window->isVisible(); });
     }
-    QApplication::exec();
-}
 
-void exitProgram(int exitCode) {
-    shutEventGate();
-    if (QApplication::instance() != nullptr) {
-        destroyWindows();
+    void runEventLoop() override {
+        QApplication::exec();
+        m_loopEnded = true;
     }
-    shutdownList().run();
-    ProgramObjects& objects = programObjects();
-    // Nothing is left to release that the end of the process does not; the
-    // buses' teardown alone would wait, for as long as a bus keeps silent.
-    if (objects.sessionInhibitor && objects.sessionInhibitor->connecting()) {
-        std::fflush(nullptr);
-        std::_Exit(exitCode);
+
+    void makePlayerFailureWake(void (*onWoken)()) override {
+        kestrava::makePlayerFailureWake(onWoken);
     }
-    // Called from a handler, or from a fatal error during start-up, the
-    // application object has frames further up this stack, inside its loop
-    // or sending an event; ending the process releases it then.
-    if (objects.runProgramReturned) {
-        objects.application.reset();
+    void wakeForPlayerFailure() noexcept override { kestrava::wakeForPlayerFailure(); }
+
+    bool showFatalBox(const FatalErrorText& text) override {
+        showFatalErrorBox(text);
+        return true;
     }
-    exitProcessAfterClipPlayer(exitCode);
+
+    void destroyWindows() override {
+        if (QApplication::instance() == nullptr) {
+            return;
+        }
+        m_mainWindow.reset();
+        // Whatever else is still open (the audition window, a message box);
+        // deleting one window may delete another, hence the guarded pointers.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            windows.append(window);
+        }
+        for (const QPointer<QWidget>& window : windows) {
+            delete window.data();
+        }
+    }
+
+    void releaseWindowLayer(int exitCode) override {
+        // Nothing is left to release that the end of the process does not;
+        // the buses' teardown alone would wait, for as long as a bus keeps
+        // silent.
+        if (m_sessionInhibitor && m_sessionInhibitor->connecting()) {
+            std::fflush(nullptr);
+            std::_Exit(exitCode);
+        }
+        // Called from a handler, or from a fatal error during start-up, the
+        // application object has frames further up this stack, inside its
+        // loop or sending an event; ending the process releases it then.
+        if (m_loopEnded) {
+            m_application.reset();
+        }
+    }
+
+private:
+    // QApplication keeps a reference to its argument count. Only the
+    // program's name is passed: the command line is ignored, Qt's own
+    // options included.
+    int m_argumentCount = 1;
+    char m_programName[9] = "kestrava";
+    char* m_arguments[2] = {m_programName, nullptr};
+    std::unique_ptr<ProgramApplication> m_application;
+    // Outlives the main window: what it holds ends with the process.
+    std::unique_ptr<SessionInhibitor> m_sessionInhibitor;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    // Set once the loop has returned: only from then on is no frame of the
+    // application's further up the stack.
+    bool m_loopEnded = false;
+};
+
+} // namespace
+
+ProgramFace& programFace() {
+    alignas(QtFace) static unsigned char storage[sizeof(QtFace)];
+    static QtFace* const face = new (storage) QtFace;
+    return *face;
 }
 
 } // namespace kestrava

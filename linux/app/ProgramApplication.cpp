@@ -13,8 +13,8 @@ bool ProgramApplication::notify(QObject* receiver, QEvent* event) {
     // which are not built to pass exceptions on.
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& failure) {
-        reportFailedEvent(failure, receiver);
+    } catch (...) {
+        reportFailedEvent(receiver);
     }
     return false;
 }

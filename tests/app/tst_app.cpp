@@ -5,10 +5,9 @@
 #include "app/FatalErrorText.h"
 #include "tests/app/AllocationFaults.h"
 #include "linux/app/AfterFirstPaint.h"
-#include "linux/app/FatalError.h"
 #include "linux/app/PlatformChoice.h"
-#include "linux/app/PlayerFailureRelay.h"
 #include "app/Program.h"
+#include "app/ProgramLife.h"
 #include "linux/app/ProgramApplication.h"
 #include "linux/app/QtTranslation.h"
 #include "app/ShutdownList.h"
@@ -170,7 +169,7 @@ void failInHandler(const QString& trigger) {
         // A clip asked for before the window's first paint makes the player
         // itself; the relay is started later, at that paint.
         playClip(ClipId::StartFemale);
-        startClipPlayerWithFailureRelay();
+        programLife().startClipPlayer();
         failInHandler(QStringLiteral("clip on the player thread"));
     } else if (trigger == QLatin1String("later failures behind the box")) {
         // A countdown whose every tick fails, behind the box of the first
@@ -311,10 +310,10 @@ void failInHandler(const QString& trigger) {
 // that failed; the callback must not run on this path.
 int fatalChild(int argc, char* argv[]) {
     ProgramApplication application(argc, argv);
-    prepareFatalErrorReport();
+    programLife().prepareFatalPath();
     const QString trigger = QString::fromLocal8Bit(argv[2]);
     if (trigger != QLatin1String(playerMadeByAClip)) {
-        startClipPlayerWithFailureRelay();
+        programLife().startClipPlayer();
     }
     registerShutdownCallback(+[] { std::puts("shutdown callback ran"); });
     QTimer poll;

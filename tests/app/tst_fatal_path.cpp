@@ -2,13 +2,13 @@
 // the box text, what a failure does while a report is under way, when the
 // reserve goes, the text written where no box can be shown, and the
 // allocation functions with their refusal hook.
+#include "app/AllocationFailure.h"
 #include "app/AllocationFailureMessage.h"
 #include "app/AllocationRefusal.h"
 #include "app/EndWithoutBox.h"
 #include "app/FailureMessage.h"
 #include "app/FatalErrorText.h"
 #include "app/FatalReport.h"
-#include "exam/AllocationFailure.h"
 
 #include <QProcess>
 #include <QTest>

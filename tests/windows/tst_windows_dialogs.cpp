@@ -167,7 +167,8 @@ void TstWindowsDialogs::fatalError_data() {
     // Passed to the build; ARM stands for a file that is made once the exam
     // has run for a while, from when on the build refuses.
     QTest::addColumn<QString>("arguments");
-    // Empty: the main window is never shown.
+    // Empty: the main window is not used: never shown, or failing before
+    // anything is typed.
     QTest::addColumn<QString>("tableCount");
     // What the box must tell after "错误信息：", whole; %1 stands for the
     // size the build wrote out when it refused the request.
@@ -202,6 +203,11 @@ void TstWindowsDialogs::fatalError_data() {
     // refuses its relay window; the box tells the system's own description.
     QTest::newRow("tick timer refused by the system")
         << failing << QStringLiteral("window KestravaTickRelay") << QString()
+        << QStringLiteral("(?!分配).+");
+    // The clip player never runs without the way its failures take to the
+    // box: where the system refuses that relay window, the box tells so.
+    QTest::newRow("player's failure relay refused by the system")
+        << failing << QStringLiteral("window KestravaPlayerFailureRelay") << QString()
         << QStringLiteral("(?!分配).+");
 }
 

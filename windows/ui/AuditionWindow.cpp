@@ -211,8 +211,8 @@ void AuditionWindow::onClick(int id) {
     m_hooks.play(button->clip);
 }
 
-void AuditionWindow::reportFailure(const std::exception& failure) {
-    m_hooks.reportFailure(failure);
+void AuditionWindow::reportFailure() {
+    m_hooks.reportFailure();
 }
 
 bool AuditionWindow::onControlKey(HWND control, WPARAM key) {

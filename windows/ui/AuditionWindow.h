@@ -31,7 +31,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void reportFailure(const std::exception& failure) override;
+    void reportFailure() override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();

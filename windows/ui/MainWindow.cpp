@@ -194,13 +194,13 @@ template <typename Handler> void MainWindow::guarded(Handler handler) {
     // that called the window procedure.
     try {
         handler();
-    } catch (const std::exception& failure) {
-        reportFailure(failure);
+    } catch (...) {
+        reportFailure();
     }
 }
 
-void MainWindow::reportFailure(const std::exception& failure) {
-    m_hooks.reportFailure(failure);
+void MainWindow::reportFailure() {
+    m_hooks.reportFailure();
 }
 
 void MainWindow::forward(void (*handler)(ExamContext&)) {

@@ -2,7 +2,6 @@
 
 #include "audio/ClipId.h"
 
-#include <exception>
 #include <functional>
 
 namespace kestrava {
@@ -16,10 +15,11 @@ struct ProgramHooks {
     // Asks the system to stay awake (true from the start of an exam) or lets
     // it sleep again.
     std::function<void(bool)> keepSessionAwake;
-    // A handler, a paint or a layout failed (out of memory, a timer the
-    // system would not make): reports it and ends the process, or, while the
+    // Called inside the catch handler of a failure that left a handler, a
+    // paint or a layout (out of memory, a timer the system would not make),
+    // whatever was thrown: reports it and ends the process, or, while the
     // box of an earlier failure is up, leaves it there and returns.
-    std::function<void(const std::exception&)> reportFailure;
+    std::function<void()> reportFailure;
 };
 
 } // namespace kestrava

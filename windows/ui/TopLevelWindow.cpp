@@ -40,8 +40,8 @@ LRESULT CALLBACK routeToHandler(HWND window, UINT message, WPARAM wParam, LPARAM
             return result;
         }
         return handler->handleMessage(message, wParam, lParam);
-    } catch (const std::exception& failure) {
-        handler->reportFailure(failure);
+    } catch (...) {
+        handler->reportFailure();
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <exception>
 #include <windows.h>
 
 namespace kestrava {
@@ -18,9 +17,10 @@ struct TopLevelClass {
 class MessageHandler {
 public:
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // Takes an exception that has left handleMessage (a paint, a layout, a
-    // handler out of memory); it goes no further than the window procedure.
-    virtual void reportFailure(const std::exception& failure) = 0;
+    // Called inside the catch handler of whatever has left handleMessage (a
+    // paint, a layout, a handler out of memory); it goes no further than the
+    // window procedure.
+    virtual void reportFailure() = 0;
 
 protected:
     ~MessageHandler() = default;
