@@ -15,7 +15,7 @@
 #include "linux/ui/OuterFrame.h"
 #include "linux/ui/ProgramIcon.h"
 #include "linux/ui/QtText.h"
-#include "linux/ui/UsageMessage.h"
+#include "linux/ui/TaskMessage.h"
 #include "linux/ui/WindowMoveLock.h"
 #include "linux/ui/WindowPlacement.h"
 #include "linux/ui/WindowStyle.h"

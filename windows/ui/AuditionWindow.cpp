@@ -5,13 +5,13 @@
 #include "ui/AuditionWindowDescription.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/ui/BuiltControls.h"
-#include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
 #include "windows/ui/PrimaryMonitor.h"
 #include "windows/ui/TopLevelWindow.h"
 #include "windows/ui/WideText.h"
 #include "windows/ui/WindowDpi.h"
+#include "windows/ui/WindowStyle.h"
 
 #include <cstdlib>
 #include <span>

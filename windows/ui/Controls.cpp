@@ -1,7 +1,7 @@
 #include "windows/ui/Controls.h"
 
-#include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
+#include "windows/ui/WindowStyle.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -10,10 +10,6 @@
 namespace kestrava {
 
 namespace {
-
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF black = RGB(0, 0, 0);
-constexpr COLORREF white = RGB(255, 255, 255);
 
 constexpr UINT_PTR groupBoxSubclass = 1;
 constexpr UINT_PTR keySubclass = 2;

@@ -66,7 +66,7 @@ MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : ProgramWindow(std
     m_clock = std::make_unique<TickTimer>(m_window, tickMessage);
 
     m_controls = std::make_unique<MainWindowControls>(
-        MainWindowHandles{{m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
+        MainWindowWidgets{{m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
                            m_male, m_startButton},
                           m_window,
                           [this](int milliseconds) {
