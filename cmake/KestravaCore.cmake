@@ -3,10 +3,12 @@
 # face each program defines (app/ProgramFace.h), the shut-down list, the
 # event gate and the fatal path; kestrava_allocation: the allocation
 # functions that report a failed request's size),
-# the exam logic (kestrava_exam) and the clip catalogue with its embedded
-# clips and the WAVE reading (kestrava_clips). Plain C++20, nothing from Qt or
-# Win32. Included by the Linux CMakeLists.txt and by windows/CMakeLists.txt,
-# so every path is taken from this file's own place.
+# the exam logic (kestrava_exam), the windows, the menu and the usage
+# message as the program shows them (kestrava_ui) and the clip catalogue
+# with its embedded clips and the WAVE reading (kestrava_clips). Plain
+# C++20, nothing from Qt or Win32. Included by the Linux CMakeLists.txt and
+# by windows/CMakeLists.txt, so every path is taken from this file's own
+# place.
 get_filename_component(KESTRAVA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 add_library(kestrava_program STATIC
@@ -58,6 +60,20 @@ target_include_directories(kestrava_exam PUBLIC ${KESTRAVA_ROOT})
 target_compile_features(kestrava_exam PUBLIC cxx_std_20)
 # The program's state is released by the shut-down list.
 target_link_libraries(kestrava_exam PUBLIC kestrava_program)
+
+# What both programs' windows are: every control's kind, names, text, place,
+# font and colours, the Tab cycles and first states, the menu, the usage
+# message and which audition button plays which clip. Each program builds
+# its windows by walking it.
+add_library(kestrava_ui STATIC
+  ${KESTRAVA_ROOT}/ui/AuditionRow.cpp
+  ${KESTRAVA_ROOT}/ui/AuditionWindowDescription.cpp
+  ${KESTRAVA_ROOT}/ui/MainWindowDescription.cpp
+  ${KESTRAVA_ROOT}/ui/ProgramMenu.cpp
+  ${KESTRAVA_ROOT}/ui/WindowDescription.cpp
+)
+target_include_directories(kestrava_ui PUBLIC ${KESTRAVA_ROOT})
+target_compile_features(kestrava_ui PUBLIC cxx_std_20)
 
 # The nine clips, each embedded under its file name (audio/EmbeddedClips.h).
 set(KESTRAVA_CLIP_NAMES

@@ -1,5 +1,6 @@
 #include "linux/ui/MainWindow.h"
 
+#include "app/EventGate.h"
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamStart.h"
@@ -8,20 +9,19 @@
 #include "linux/ui/AltAloneGuard.h"
 #include "linux/ui/AnnouncerRadio.h"
 #include "linux/ui/AuditionWindow.h"
-#include "linux/ui/BannerLabel.h"
+#include "linux/ui/BuiltControls.h"
 #include "linux/ui/CaptionLabel.h"
-#include "app/EventGate.h"
-#include "linux/ui/GroupBox.h"
 #include "linux/ui/MainWindowControls.h"
 #include "linux/ui/OuterFrame.h"
 #include "linux/ui/ProgramIcon.h"
-#include "linux/ui/SettingEdit.h"
+#include "linux/ui/QtText.h"
+#include "linux/ui/TaskMessage.h"
 #include "linux/ui/TickTimer.h"
-#include "linux/ui/TransparentLabel.h"
-#include "linux/ui/UsageMessage.h"
 #include "linux/ui/WindowMoveLock.h"
 #include "linux/ui/WindowPlacement.h"
 #include "linux/ui/WindowStyle.h"
+#include "ui/MainWindowDescription.h"
+#include "ui/ProgramMenu.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -32,67 +32,17 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QWindow>
-#include <limits>
+#include <span>
 
 namespace kestrava {
 
 namespace {
-
-const QString helpText = QStringLiteral("考试总时间为：每桌考试时间×考试桌数，单位为秒．\r\n\r\n"
-                                        "开始考试和结束考试自动语音提示．\r\n\r\n"
-                                        "每桌考试时间结束前5秒也会有提示音．");
 
 void setTextColours(QWidget* widget, const QColor& text) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::Window, faceColour());
     widget->setPalette(palette);
-}
-
-CaptionLabel* addCaption(const QString& text, const QFont& font, QWidget* parent, QRect place) {
-    auto* label = new CaptionLabel(text, font, parent);
-    label->setGeometry(place);
-    return label;
-}
-
-QLineEdit* addEditBox(const QString& name, const QString& accessibleName, const QString& text,
-                      QWidget* parent, QRect place) {
-    auto* edit = new SettingEdit(text, parent);
-    edit->setObjectName(name);
-    // Without a name of its own each box would be read by the group box's
-    // title, the same for both.
-    edit->setAccessibleName(accessibleName);
-    edit->setGeometry(place);
-    edit->setFont(bold16Font());
-    edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edit->setMaxLength(std::numeric_limits<int>::max());
-    // Red on white while the box takes input; a locked box keeps the
-    // platform's disabled colours, so that it looks locked.
-    QPalette palette = edit->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Base, white);
-        palette.setColor(group, QPalette::Text, red);
-    }
-    edit->setPalette(palette);
-    edit->setCursorPosition(0);
-    return edit;
-}
-
-GroupBox* addGroupBox(const QString& text, QWidget* parent, QRect place) {
-    auto* box = new GroupBox(text, parent);
-    box->setGeometry(place);
-    box->setFont(guiFont());
-    setTextColours(box, black);
-    return box;
-}
-
-AnnouncerRadio* addRadio(const QString& name, const QString& text, QWidget* parent, QRect place) {
-    auto* radio = new AnnouncerRadio(text, parent);
-    radio->setObjectName(name);
-    radio->setGeometry(place);
-    radio->setFont(guiFont());
-    setTextColours(radio, black);
-    return radio;
 }
 
 } // namespace
@@ -102,12 +52,12 @@ MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
                        std::function<void(bool)> keepSessionAwake)
     : m_exitProgram(std::move(exitProgram)) {
     installAccessibleControls();
-    setWindowTitle(QStringLiteral("Kestrava"));
+    setWindowTitle(qText(mainWindowDescription().title));
     setWindowIcon(programIcon());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(clientSizeFor(outerSize, {}));
+    setFixedSize(clientSizeFor(outerSize(), {}));
     buildControls();
     buildMenu();
     new AltAloneGuard(this);
@@ -129,60 +79,35 @@ MainWindow::MainWindow(ExamState& state, std::function<void(ClipId)> play,
 
 MainWindow::~MainWindow() = default;
 
+QSize MainWindow::outerSize() {
+    const WindowDescription& description = mainWindowDescription();
+    return {description.width, description.height};
+}
+
 void MainWindow::buildControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
     client->setAutoFillBackground(true);
     setTextColours(client, black);
 
-    auto* banner = new BannerLabel(QStringLiteral("Kestrava"), client);
-    banner->setObjectName(QStringLiteral("标签1"));
-    banner->setGeometry(40, 8, 416, 64);
-
-    GroupBox* settings = addGroupBox(QStringLiteral("考试时间设定："), client, {40, 79, 416, 88});
-    settings->setObjectName(QStringLiteral("分组框1"));
-    addCaption(QStringLiteral("每桌考试时间:"), plain16Font(), settings, {37, 37, 103, 24})
-        ->setObjectName(QStringLiteral("标签2"));
-    m_secondsPerTable = addEditBox(QStringLiteral("编辑框1"), QStringLiteral("每桌考试时间（秒）"),
-                                   QStringLiteral("60"), settings, {146, 37, 32, 24});
-    addCaption(QStringLiteral("秒"), plain16Font(), settings, {183, 37, 32, 24})
-        ->setObjectName(QStringLiteral("标签3"));
-    addCaption(QStringLiteral("考试桌数:"), plain16Font(), settings, {231, 37, 70, 24})
-        ->setObjectName(QStringLiteral("标签5"));
-    m_tableCount = addEditBox(QStringLiteral("编辑框2"), QStringLiteral("考试桌数"),
-                              QStringLiteral("10"), settings, {309, 37, 32, 24});
-    addCaption(QStringLiteral("桌"), plain16Font(), settings, {345, 37, 32, 24})
-        ->setObjectName(QStringLiteral("标签6"));
-
-    GroupBox* hints = addGroupBox(QStringLiteral("提示信息："), client, {40, 196, 416, 164});
-    hints->setObjectName(QStringLiteral("分组框2"));
-    auto* help = new TransparentLabel(helpText, plain16Font(), hints);
-    help->setObjectName(QStringLiteral("透明标签1"));
-    help->setGeometry(17, 20, 384, 80);
-    m_examTotal =
-        addCaption(QStringLiteral("考试总时间：0秒．"), bold16Font(), hints, {17, 107, 213, 24});
-    m_examTotal->setObjectName(QStringLiteral("倒计时标签"));
-    m_countdown =
-        addCaption(QStringLiteral("时间倒计时：0秒．"), bold16Font(), hints, {17, 132, 213, 24});
-    m_countdown->setObjectName(QStringLiteral("标签7"));
-
-    m_female =
-        addRadio(QStringLiteral("单选框1"), QStringLiteral("女播音员"), client, {40, 374, 95, 24});
-    m_male =
-        addRadio(QStringLiteral("单选框2"), QStringLiteral("男播音员"), client, {166, 374, 95, 24});
-    m_startButton = new QPushButton(QStringLiteral("开始考试"), client);
-    m_startButton->setObjectName(QStringLiteral("按钮1"));
-    m_startButton->setGeometry(381, 374, 73, 29);
-    m_startButton->setFont(guiFont());
-    m_startButton->setAutoDefault(false);
-    m_startButton->setDefault(false);
+    const WindowDescription& description = mainWindowDescription();
+    const BuiltControls controls(description, *client);
+    m_secondsPerTable = controls.get<QLineEdit>(mainWindowNames::secondsPerTable);
+    m_tableCount = controls.get<QLineEdit>(mainWindowNames::tableCount);
+    m_examTotal = controls.get<CaptionLabel>(mainWindowNames::examTotal);
+    m_countdown = controls.get<CaptionLabel>(mainWindowNames::countdown);
+    m_female = controls.get<AnnouncerRadio>(mainWindowNames::female);
+    m_male = controls.get<AnnouncerRadio>(mainWindowNames::male);
+    m_startButton = controls.get<QPushButton>(mainWindowNames::startButton);
+    m_firstFocus = controls.widget(description.firstFocus);
+    m_firstChecked = controls.get<AnnouncerRadio>(description.firstChecked);
 
     m_clock = new TickTimer(this);
     m_clock->setObjectName(QStringLiteral("时钟1"));
 
-    m_tabCycle = {m_secondsPerTable, m_startButton, m_tableCount, m_female, m_male};
-    for (QWidget* control : m_tabCycle) {
-        control->setFocusPolicy(Qt::StrongFocus);
+    for (std::size_t i = 0; i < m_tabCycle.size(); ++i) {
+        m_tabCycle[i] = controls.widget(description.tabCycle[i]);
+        m_tabCycle[i]->setFocusPolicy(Qt::StrongFocus);
     }
 
     connect(m_startButton, &QPushButton::clicked, this, [this] { forward(startExam); });
@@ -196,32 +121,39 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::buildMenu() {
+    const ProgramMenu& description = programMenu();
     menuBar()->setFont(guiFont());
-    menuBar()->setAccessibleName(QStringLiteral("菜单栏"));
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("F&程序说明"));
+    menuBar()->setAccessibleName(qText(description.barAccessibleName));
+    QMenu* menu = menuBar()->addMenu(qText(description.caption));
     menu->setFont(guiFont());
-    menu->setAccessibleName(QStringLiteral("程序说明"));
-    connect(menu->addAction(QStringLiteral("试听效果")), &QAction::triggered, this, [this] {
-        if (handlersMayRun()) {
-            openAudition(*this, m_exam->play);
-        }
-    });
-    connect(menu->addAction(QStringLiteral("使用说明")), &QAction::triggered, this, [this] {
-        if (handlersMayRun()) {
-            showUsage();
-        }
-    });
-    connect(menu->addAction(QStringLiteral("退出程序")), &QAction::triggered, this, [this] {
-        if (handlersMayRun()) {
-            m_exitProgram(0);
-        }
-    });
+    menu->setAccessibleName(qText(description.accessibleName));
+    for (const MenuItem& item : description.items) {
+        connect(menu->addAction(qText(item.caption)), &QAction::triggered, this,
+                [this, command = item.command] { runMenuCommand(command); });
+    }
+}
+
+void MainWindow::runMenuCommand(MenuCommand command) {
+    if (!handlersMayRun()) {
+        return;
+    }
+    switch (command) {
+    case MenuCommand::OpenAudition:
+        openAudition(*this, m_exam->play);
+        return;
+    case MenuCommand::ShowUsage:
+        showUsage();
+        return;
+    case MenuCommand::Exit:
+        m_exitProgram(0);
+        return;
+    }
 }
 
 void MainWindow::onMainWindowCreated() {
     m_created = true;
-    m_tableCount->setFocus(Qt::OtherFocusReason);
-    m_female->setChecked(true);
+    m_firstFocus->setFocus(Qt::OtherFocusReason);
+    m_firstChecked->setChecked(true);
 }
 
 void MainWindow::showCentred() {
@@ -231,7 +163,7 @@ void MainWindow::showCentred() {
     preventMoving(*this);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     auto* lock = new WindowMoveLock(
-        *this, QRect(screen.topLeft() + centredTopLeft(screen.size(), outerSize), outerSize));
+        *this, QRect(screen.topLeft() + centredTopLeft(screen.size(), outerSize()), outerSize()));
     lock->hold();
     show();
 }
@@ -258,19 +190,13 @@ void MainWindow::moveAnnouncerChoice(AnnouncerRadio* from, AnnouncerRadio* to) {
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
-    const auto current = std::find(m_tabCycle.begin(), m_tabCycle.end(), focusWidget());
-    if (current == m_tabCycle.end()) {
-        // With no control focused, Tab and Shift+Tab do nothing.
-        return true;
-    }
-    std::array<bool, 5> canTakeFocus{};
-    for (std::size_t i = 0; i < m_tabCycle.size(); ++i) {
-        canTakeFocus[i] = m_tabCycle[i]->isVisibleTo(this) && m_tabCycle[i]->isEnabled();
-    }
-    const auto target =
-        nextInTabCycle(canTakeFocus, static_cast<std::size_t>(current - m_tabCycle.begin()), next);
+    // With no control focused, Tab and Shift+Tab do nothing.
+    const auto target = nextInTabCycle(
+        std::span<QWidget* const>(m_tabCycle), focusWidget(), next, [this](const QWidget* control) {
+            return control->isVisibleTo(this) && control->isEnabled();
+        });
     if (target) {
-        m_tabCycle[*target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        (*target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/ClipId.h"
+#include "ui/ProgramMenu.h"
 
 #include <QMainWindow>
 #include <array>
@@ -26,7 +27,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // The window's outer size, frame, title bar and menu bar included.
-    static constexpr QSize outerSize{500, 480};
+    static QSize outerSize();
 
     // Built hidden, with every control in its first state. `play` sounds a
     // clip for the exam handlers and the audition window's buttons;
@@ -51,6 +52,7 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void runMenuCommand(MenuCommand command);
     bool handlersMayRun() const;
     void forward(void (*handler)(ExamContext&));
     void moveAnnouncerChoice(AnnouncerRadio* from, AnnouncerRadio* to);
@@ -63,6 +65,8 @@ private:
     AnnouncerRadio* m_male = nullptr;
     QPushButton* m_startButton = nullptr;
     TickTimer* m_clock = nullptr;
+    QWidget* m_firstFocus = nullptr;
+    AnnouncerRadio* m_firstChecked = nullptr;
     // The fixed Tab order: 编辑框1, 按钮1, 编辑框2, 单选框1, 单选框2.
     std::array<QWidget*, 5> m_tabCycle{};
 

@@ -1,6 +1,7 @@
 #include "linux/ui/MainWindowControls.h"
 
 #include "linux/ui/CaptionLabel.h"
+#include "linux/ui/QtText.h"
 #include "linux/ui/TaskMessage.h"
 #include "linux/ui/TickTimer.h"
 
@@ -9,14 +10,6 @@
 #include <QString>
 
 namespace kestrava {
-
-namespace {
-
-QString qText(std::u16string_view text) {
-    return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
-}
-
-} // namespace
 
 std::u16string MainWindowWidgets::text(Edit edit) const {
     return edit->text().toStdU16String();

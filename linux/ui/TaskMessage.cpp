@@ -1,7 +1,9 @@
 #include "linux/ui/TaskMessage.h"
 
 #include "linux/ui/ModalRun.h"
+#include "linux/ui/QtText.h"
 #include "linux/ui/WindowStyle.h"
+#include "ui/UsageMessage.h"
 
 #include <QMessageBox>
 
@@ -30,6 +32,10 @@ void showTaskModalMessage(const QString& caption, const QString& text, MessageIc
     // whichever CJK face fontconfig meets first, often the banner's Kai.
     box->setFont(guiFont());
     runModal(box);
+}
+
+void showUsage() {
+    showTaskModalMessage(qText(usageMessage.caption), qText(usageMessage.text), MessageIcon::None);
 }
 
 } // namespace kestrava

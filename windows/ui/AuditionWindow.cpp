@@ -1,71 +1,29 @@
 #include "windows/ui/AuditionWindow.h"
 
 #include "exam/TabCycle.h"
+#include "ui/AuditionRow.h"
+#include "ui/AuditionWindowDescription.h"
 #include "windows/resources/ResourceIds.h"
-#include "windows/ui/Fonts.h"
+#include "windows/ui/BuiltControls.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PngPicture.h"
 #include "windows/ui/PrimaryMonitor.h"
 #include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/WideText.h"
 #include "windows/ui/WindowDpi.h"
+#include "windows/ui/WindowStyle.h"
 
-#include <algorithm>
-#include <array>
-#include <commctrl.h>
+#include <cstdlib>
+#include <span>
+#include <string>
 
 namespace kestrava {
 
 namespace {
 
 constexpr wchar_t windowClass[] = L"KestravaAuditionWindow";
-constexpr int windowWidth = 500;
-constexpr int windowHeight = 480;
 // Posted by 返回: the window goes when the request is handled.
 constexpr UINT closeRequestMessage = WM_APP + 1;
-
-constexpr int backButtonId = 102;
-constexpr int pictureId = 110;
-constexpr LayoutRect thanksPlace{19, 358, 462, 46};
-
-struct PlayButton {
-    int id;
-    int x;
-    int y;
-    const wchar_t* caption;
-    ClipId clip;
-};
-
-// Ids are the buttons' numbers: 按钮1 is 101, 按钮9 is 109.
-constexpr std::array<PlayButton, 8> playButtons{{
-    {101, 10, 26, L"女声", ClipId::StartFemale},
-    {106, 176, 26, L"男声", ClipId::StartMale},
-    {103, 10, 65, L"女声", ClipId::EndFemale},
-    {107, 176, 65, L"男声", ClipId::EndMale},
-    {104, 10, 104, L"女声", ClipId::MoveFemale},
-    {108, 176, 104, L"男声", ClipId::MoveMale},
-    // The tone has one version only: both buttons of the last row play it.
-    {105, 10, 145, L"女声", ClipId::FiveSecondTone},
-    {109, 176, 145, L"男声", ClipId::FiveSecondTone},
-}};
-
-struct RowCaption {
-    int y;
-    const wchar_t* text;
-};
-constexpr std::array<RowCaption, 4> rowCaptions{{
-    {26, L"1:开始考试语音．"},
-    {65, L"2:考试结束语音．"},
-    {104, L"3:每桌考完移位．"},
-    {145, L"4:五秒提示音．"},
-}};
-
-// Tab and Shift+Tab walk the buttons in this ring.
-constexpr std::array<int, 9> tabCycleIds{101, 102, 103, 104, 105, 109, 108, 107, 106};
-
-constexpr std::wstring_view thanksText =
-    L"\u3000\u3000你的支持，就是我们的动力！有什么好的建议或BUG，请扫上面二维码联系我！再次"
-    L"\r\n\r\n"
-    L"感谢支持！我会一直开发相关行业软件，并在第一时间发布出来供大家免费使用．";
 
 BOOL CALLBACK collectEnabledWindow(HWND window, LPARAM list) {
     auto* windows = reinterpret_cast<std::vector<HWND>*>(list);
@@ -77,10 +35,13 @@ BOOL CALLBACK collectEnabledWindow(HWND window, LPARAM list) {
 
 } // namespace
 
-AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
+AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : ProgramWindow(hooks) {
+    const WindowDescription& description = auditionWindowDescription();
     // No owner, no frame; a tool window, so that it has no taskbar button.
     // Its text is never shown: it names the window for assistive technology.
-    m_window = createTopLevelWindow({windowClass}, WS_EX_TOOLWINDOW, L"试听效果", WS_POPUP, *this);
+    m_window = createTopLevelWindow({windowClass}, WS_EX_TOOLWINDOW,
+                                    std::wstring(wideText(description.accessibleName)).c_str(),
+                                    WS_POPUP, *this);
     if (m_window == nullptr) {
         return;
     }
@@ -88,8 +49,8 @@ AuditionWindow::AuditionWindow(const ProgramHooks& hooks) : m_hooks(hooks) {
     buildControls();
 
     const UINT dpi = windowDpi(m_window);
-    const int width = scaled(windowWidth, dpi);
-    const int height = scaled(windowHeight, dpi);
+    const int width = scaled(description.width, dpi);
+    const int height = scaled(description.height, dpi);
     const ScreenPoint corner = centredOnPrimaryMonitor(width, height);
     SetWindowPos(m_window, nullptr, corner.x, corner.y, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
@@ -109,51 +70,32 @@ AuditionWindow::~AuditionWindow() {
 }
 
 void AuditionWindow::buildControls() {
-    HWND banner = createLabel(LabelLook::Banner, L"Kestrava", m_window);
-    m_layout.add(banner, {40, 51, 416, 64}, FontRole::Title);
-
-    HWND playBox = createGroupBox(L"音效试听区", m_window);
-    m_layout.add(playBox, {18, 138, 224, 204}, FontRole::Gui);
-    for (const RowCaption& row : rowCaptions) {
-        m_layout.add(createLabel(LabelLook::BlackCaption, row.text, playBox), {55, row.y, 118, 25},
-                     FontRole::Plain16);
-    }
-    for (const PlayButton& button : playButtons) {
-        HWND control = createControl(WC_BUTTONW, button.caption, BS_PUSHBUTTON | WS_TABSTOP,
-                                     playBox, button.id);
-        m_layout.add(control, {button.x, button.y, 40, 25}, FontRole::Gui);
-    }
-
-    HWND pictureBox = createGroupBox(L"微信扫码区", m_window);
-    m_layout.add(pictureBox, {264, 138, 224, 204}, FontRole::Gui);
-    // Its text is not drawn; it names the picture for assistive technology.
-    HWND picture = createControl(WC_STATICW, L"微信二维码", SS_OWNERDRAW, pictureBox, pictureId);
-    m_layout.add(picture, {12, 15, 200, 173}, FontRole::Gui);
-
-    m_thanks = createLabel(LabelLook::WrappedText, thanksText, m_window);
-    HWND back =
-        createControl(WC_BUTTONW, L"返回", BS_PUSHBUTTON | WS_TABSTOP, m_window, backButtonId);
-    m_layout.add(back, {213, 423, 73, 29}, FontRole::Gui);
-
-    for (int id : tabCycleIds) {
-        HWND button = id == backButtonId ? back : GetDlgItem(playBox, id);
+    const WindowDescription& description = auditionWindowDescription();
+    m_controls = std::make_unique<BuiltControls>(description, m_window, m_layout);
+    m_thanks = m_controls->handle(auditionWindowNames::thanks);
+    m_pictureBox = m_controls->handle(auditionWindowNames::picture);
+    for (const std::u16string_view name : description.tabCycle) {
+        HWND button = m_controls->handle(name);
         routeKeys(button, *this);
         m_tabCycle.push_back(button);
     }
 }
 
 void AuditionWindow::layOut(UINT dpi) {
-    m_fonts = std::make_unique<ProgramFonts>(dpi);
-    m_layout.apply(dpi, *m_fonts);
+    m_layout.apply(dpi);
     fitThanksText(dpi);
 }
 
 void AuditionWindow::fitThanksText(UINT dpi) {
     // In the control font the text needs more lines than the box has, so it
     // takes the largest size of that face with which it fits whole.
+    const ControlDescription& thanks =
+        auditionWindowDescription().control(auditionWindowNames::thanks);
+    const LayoutRect& thanksPlace = thanks.place;
+    const std::wstring_view thanksText = wideText(thanks.text);
     const RECT box{0, 0, scaled(thanksPlace.width, dpi), scaled(thanksPlace.height, dpi)};
     LOGFONTW face{};
-    GetObjectW(m_fonts->gui(), sizeof face, &face);
+    GetObjectW(m_layout.fonts().gui(), sizeof face, &face);
     HDC dc = GetDC(m_window);
     HFONT chosen = nullptr;
     for (int height = std::abs(face.lfHeight); height > 0; --height) {
@@ -198,21 +140,18 @@ void AuditionWindow::drawPicture(const DRAWITEMSTRUCT& item) const {
 }
 
 void AuditionWindow::onClick(int id) {
-    if (id == backButtonId) {
+    const ControlDescription* button = m_controls->describe(id);
+    if (button == nullptr) {
+        return;
+    }
+    if (button->name == auditionWindowNames::backButton) {
         closeAudition();
         return;
     }
-    const auto button = std::find_if(playButtons.begin(), playButtons.end(),
-                                     [id](const PlayButton& b) { return b.id == id; });
-    if (button == playButtons.end()) {
-        return;
-    }
     // A failure goes on to the window procedure, which reports it.
-    m_hooks.play(button->clip);
-}
-
-void AuditionWindow::reportFailure() {
-    m_hooks.reportFailure();
+    if (const auto clip = clipOfButton(button->name)) {
+        m_hooks.play(*clip);
+    }
 }
 
 bool AuditionWindow::onControlKey(HWND control, WPARAM key) {
@@ -223,19 +162,11 @@ bool AuditionWindow::onControlKey(HWND control, WPARAM key) {
     case VK_RETURN:
         return true;
     case VK_TAB: {
-        const auto current = std::find(m_tabCycle.begin(), m_tabCycle.end(), control);
-        if (current == m_tabCycle.end()) {
-            return true;
-        }
-        std::array<bool, tabCycleIds.size()> open{};
-        for (std::size_t i = 0; i < open.size(); ++i) {
-            open[i] = IsWindowVisible(m_tabCycle[i]) && IsWindowEnabled(m_tabCycle[i]);
-        }
-        const auto target =
-            nextInTabCycle(open, static_cast<std::size_t>(current - m_tabCycle.begin()),
-                           GetKeyState(VK_SHIFT) >= 0);
+        const auto target = nextInTabCycle(
+            std::span<const HWND>(m_tabCycle), control, GetKeyState(VK_SHIFT) >= 0,
+            [](HWND button) { return IsWindowVisible(button) && IsWindowEnabled(button); });
         if (target) {
-            SetFocus(m_tabCycle[*target]);
+            SetFocus(*target);
         }
         return true;
     }
@@ -302,7 +233,7 @@ LRESULT AuditionWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item.CtlID == pictureId) {
+        if (item.hwndItem == m_pictureBox) {
             drawPicture(item);
         } else {
             drawLabel(item);
@@ -315,11 +246,9 @@ LRESULT AuditionWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
         closeNow();
         return 0;
     case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        const UINT dpi = HIWORD(wParam);
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, scaled(windowWidth, dpi),
-                     scaled(windowHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-        layOut(dpi);
+        const WindowDescription& description = auditionWindowDescription();
+        layOut(
+            followDpiChange(m_window, description.width, description.height, wParam, lParam).dpi);
         return 0;
     }
     default:

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "windows/ui/Controls.h"
 #include "windows/ui/ProgramHooks.h"
-#include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/ProgramWindow.h"
 
 #include <memory>
 #include <vector>
@@ -10,17 +9,15 @@
 
 namespace kestrava {
 
-class ProgramFonts;
+class BuiltControls;
 
 // The window that plays every clip on demand. It has no frame and no
 // taskbar button; openAudition shows it modally.
-class AuditionWindow : private KeyTarget, private MessageHandler {
+class AuditionWindow : private ProgramWindow {
 public:
     // Built hidden, centred on the primary monitor.
     explicit AuditionWindow(const ProgramHooks& hooks);
     ~AuditionWindow();
-    AuditionWindow(const AuditionWindow&) = delete;
-    AuditionWindow& operator=(const AuditionWindow&) = delete;
 
     // Shows it, disables the program's other windows and dispatches the
     // thread's messages until the window has been destroyed.
@@ -31,7 +28,6 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void reportFailure() override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();
@@ -43,17 +39,14 @@ private:
     // one.
     void closeNow();
 
-    HWND m_window = nullptr;
-    WindowTie m_windowTie{m_window};
+    std::unique_ptr<BuiltControls> m_controls;
     HWND m_thanks = nullptr;
+    HWND m_pictureBox = nullptr;
     HFONT m_thanksFont = nullptr;
     HBITMAP m_picture = nullptr;
     std::vector<HWND> m_tabCycle;
     // The program's windows this one disabled while it is open.
     std::vector<HWND> m_disabled;
-    ScaledLayout m_layout;
-    std::unique_ptr<ProgramFonts> m_fonts;
-    const ProgramHooks& m_hooks;
 };
 
 // Handler of 试听效果: opens the audition window and returns once it has been

@@ -1,7 +1,7 @@
 #include "windows/ui/Controls.h"
 
-#include "windows/ui/Fonts.h"
 #include "windows/ui/Placement.h"
+#include "windows/ui/WindowStyle.h"
 
 #include <algorithm>
 #include <commctrl.h>
@@ -10,10 +10,6 @@
 namespace kestrava {
 
 namespace {
-
-constexpr COLORREF red = RGB(255, 0, 0);
-constexpr COLORREF black = RGB(0, 0, 0);
-constexpr COLORREF white = RGB(255, 255, 255);
 
 constexpr UINT_PTR groupBoxSubclass = 1;
 constexpr UINT_PTR keySubclass = 2;
@@ -107,8 +103,8 @@ HWND createLabel(LabelLook look, std::wstring_view text, HWND parent, int id) {
     return label;
 }
 
-HWND createGroupBox(std::wstring_view caption, HWND parent) {
-    HWND box = createControl(WC_BUTTONW, caption, BS_GROUPBOX | BS_CENTER, parent, -1);
+HWND createGroupBox(std::wstring_view caption, HWND parent, int id) {
+    HWND box = createControl(WC_BUTTONW, caption, BS_GROUPBOX | BS_CENTER, parent, id);
     SetWindowSubclass(box, forwardNotifications, groupBoxSubclass, 0);
     return box;
 }
@@ -207,17 +203,21 @@ int drawParagraphs(HDC dc, std::wstring_view text, RECT area, bool measureOnly) 
     return area.top;
 }
 
+ScaledLayout::ScaledLayout() = default;
+ScaledLayout::~ScaledLayout() = default;
+
 void ScaledLayout::add(HWND control, LayoutRect place, FontRole font) {
     m_entries.push_back({control, place, font});
 }
 
-void ScaledLayout::apply(UINT dpi, const ProgramFonts& fonts) const {
+void ScaledLayout::apply(UINT dpi) {
+    m_fonts = std::make_unique<ProgramFonts>(dpi);
     for (const Entry& entry : m_entries) {
         SetWindowPos(entry.control, nullptr, scaled(entry.place.x, dpi), scaled(entry.place.y, dpi),
                      scaled(entry.place.width, dpi), scaled(entry.place.height, dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(entry.control, WM_SETFONT,
-                     reinterpret_cast<WPARAM>(fontFor(entry.font, fonts)), TRUE);
+                     reinterpret_cast<WPARAM>(fontFor(entry.font, *m_fonts)), TRUE);
     }
 }
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/FontRole.h"
+#include "ui/LayoutRect.h"
+
+#include <memory>
 #include <string_view>
 #include <vector>
 #include <windows.h>
@@ -16,13 +20,6 @@ enum class LabelLook {
     WrappedText,  // black, no background of its own, wrapped at word boundaries
 };
 
-enum class FontRole { Title, Bold16, Plain16, Gui };
-
-// A control's place in its parent at 96 dots per inch and the font it takes.
-struct LayoutRect {
-    int x, y, width, height;
-};
-
 // Creates a visible child control. Its place and font are set by
 // ScaledLayout.
 HWND createControl(const wchar_t* windowClass, std::wstring_view text, DWORD style, HWND parent,
@@ -30,11 +27,11 @@ HWND createControl(const wchar_t* windowClass, std::wstring_view text, DWORD sty
 
 // A label painted by the program, as an owner-drawn static control: its text
 // is its window text, so assistive technology reads it like any static one.
-HWND createLabel(LabelLook look, std::wstring_view text, HWND parent, int id = -1);
+HWND createLabel(LabelLook look, std::wstring_view text, HWND parent, int id);
 
 // A group box that passes its children's notifications (clicks, drawing,
 // colours) on to its own parent, so that the window handles all of them.
-HWND createGroupBox(std::wstring_view caption, HWND parent);
+HWND createGroupBox(std::wstring_view caption, HWND parent, int id);
 
 // Paints an owner-drawn label made by createLabel.
 void drawLabel(const DRAWITEMSTRUCT& item);
@@ -51,12 +48,20 @@ int drawParagraphs(HDC dc, std::wstring_view text, RECT area, bool measureOnly);
 // disabled. Returns false where the system's default applies.
 bool colourControl(UINT message, HDC dc, HWND control, LRESULT& brush);
 
-// Places and sizes a window's controls for a monitor's density and sets
-// their fonts; again on every change of density.
+// Places and sizes a window's controls for a monitor's density and makes
+// the program's fonts for it and sets them; again on every change of
+// density.
 class ScaledLayout {
 public:
+    ScaledLayout();
+    ~ScaledLayout();
+    ScaledLayout(const ScaledLayout&) = delete;
+    ScaledLayout& operator=(const ScaledLayout&) = delete;
+
     void add(HWND control, LayoutRect place, FontRole font);
-    void apply(UINT dpi, const ProgramFonts& fonts) const;
+    void apply(UINT dpi);
+    // The fonts of the last apply.
+    const ProgramFonts& fonts() const { return *m_fonts; }
 
 private:
     struct Entry {
@@ -65,6 +70,7 @@ private:
         FontRole font;
     };
     std::vector<Entry> m_entries;
+    std::unique_ptr<ProgramFonts> m_fonts;
 };
 
 // Lets a window see the keys pressed in its controls before they do: the

@@ -1,23 +1,26 @@
 #include "windows/ui/MainWindow.h"
 
+#include "app/EventGate.h"
 #include "exam/CountdownTick.h"
 #include "exam/ExamContext.h"
 #include "exam/ExamStart.h"
 #include "exam/TabCycle.h"
+#include "ui/MainWindowDescription.h"
+#include "ui/ProgramMenu.h"
 #include "windows/resources/ResourceIds.h"
 #include "windows/system/TickTimer.h"
 #include "windows/ui/AuditionWindow.h"
-#include "app/EventGate.h"
-#include "windows/ui/Fonts.h"
+#include "windows/ui/BuiltControls.h"
 #include "windows/ui/MainWindowControls.h"
 #include "windows/ui/Placement.h"
 #include "windows/ui/PrimaryMonitor.h"
 #include "windows/ui/TaskMessage.h"
 #include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/WideText.h"
 #include "windows/ui/WindowDpi.h"
 
-#include <algorithm>
-#include <commctrl.h>
+#include <span>
+#include <string>
 
 namespace kestrava {
 
@@ -26,32 +29,22 @@ namespace {
 constexpr wchar_t windowClass[] = L"KestravaMainWindow";
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-enum ControlId : int {
-    secondsPerTableId = 101,
-    tableCountId,
-    femaleId,
-    maleId,
-    startButtonId,
-};
-
-enum MenuItemId : int {
-    auditionItemId = 201,
-    usageItemId,
-    exitItemId,
-};
+// The menu's items have the ids firstMenuItemId, firstMenuItemId + 1, …
+// in their order.
+constexpr int firstMenuItemId = 201;
 
 // 时钟1's tick.
 constexpr UINT tickMessage = WM_APP + 1;
 // Posted to put the window back where it belongs after something moved it.
 constexpr UINT keepInPlaceMessage = WM_APP + 2;
 
-constexpr std::wstring_view helpText = L"考试总时间为：每桌考试时间×考试桌数，单位为秒．\r\n\r\n"
-                                       L"开始考试和结束考试自动语音提示．\r\n\r\n"
-                                       L"每桌考试时间结束前5秒也会有提示音．";
-
 HICON programIcon(int size) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_KESTRAVA),
                                          IMAGE_ICON, size, size, LR_SHARED));
+}
+
+std::wstring mainWindowTitle() {
+    return std::wstring(wideText(mainWindowDescription().title));
 }
 
 bool isArrowKey(WPARAM key) {
@@ -60,23 +53,25 @@ bool isArrowKey(WPARAM key) {
 
 } // namespace
 
-MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : m_hooks(std::move(hooks)) {
+MainWindow::MainWindow(ExamState& state, ProgramHooks hooks) : ProgramWindow(std::move(hooks)) {
     // Made at no size first: its monitor's density decides the size.
     m_window = createTopLevelWindow({windowClass, programIcon(GetSystemMetrics(SM_CXICON)),
                                      programIcon(GetSystemMetrics(SM_CXSMICON))},
-                                    0, L"Kestrava", windowStyle, *this);
+                                    0, mainWindowTitle().c_str(), windowStyle, *this);
     // The user cannot move the window: Move leaves the system menu.
     DeleteMenu(GetSystemMenu(m_window, FALSE), SC_MOVE, MF_BYCOMMAND);
     buildControls();
     buildMenu();
-    layOut(windowDpi(m_window));
+    m_layout.apply(windowDpi(m_window));
     m_clock = std::make_unique<TickTimer>(m_window, tickMessage);
 
-    m_controls = std::make_unique<MainWindowControls>(MainWindowHandles{
-        {m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female, m_male,
-         m_startButton},
-        m_window,
-        [this](int milliseconds) { setTimerPeriod(milliseconds); }});
+    m_controls = std::make_unique<MainWindowControls>(
+        MainWindowWidgets{{m_secondsPerTable, m_tableCount, m_examTotal, m_countdown, m_female,
+                           m_male, m_startButton},
+                          m_window,
+                          [this](int milliseconds) {
+                              setTimerPeriod(milliseconds);
+                          }});
     m_exam = std::make_unique<ExamContext>(
         ExamContext{state, *m_controls, m_hooks.play, m_hooks.keepSessionAwake});
 }
@@ -93,85 +88,47 @@ void MainWindow::destroy() {
 }
 
 void MainWindow::buildControls() {
-    auto label = [this](LabelLook look, std::wstring_view text, HWND parent, LayoutRect place,
-                        FontRole font) {
-        HWND control = createLabel(look, text, parent);
-        m_layout.add(control, place, font);
-        return control;
-    };
-    auto editBox = [this](std::wstring_view text, HWND parent, int id, LayoutRect place) {
-        HWND edit = createControl(WC_EDITW, text, ES_RIGHT | ES_AUTOHSCROLL | WS_TABSTOP, parent,
-                                  id, WS_EX_CLIENTEDGE);
-        // 0 lifts the limit to the largest the control allows.
-        SendMessageW(edit, EM_LIMITTEXT, 0, 0);
-        m_layout.add(edit, place, FontRole::Bold16);
-        routeKeys(edit, *this);
-        return edit;
-    };
-
-    label(LabelLook::Banner, L"Kestrava", m_window, {40, 8, 416, 64}, FontRole::Title);
-
-    HWND settings = createGroupBox(L"考试时间设定：", m_window);
-    m_layout.add(settings, {40, 79, 416, 88}, FontRole::Gui);
-    label(LabelLook::RedCaption, L"每桌考试时间:", settings, {37, 37, 103, 24}, FontRole::Plain16);
-    m_secondsPerTable = editBox(L"60", settings, secondsPerTableId, {146, 37, 32, 24});
-    label(LabelLook::RedCaption, L"秒", settings, {183, 37, 32, 24}, FontRole::Plain16);
-    label(LabelLook::RedCaption, L"考试桌数:", settings, {231, 37, 70, 24}, FontRole::Plain16);
-    m_tableCount = editBox(L"10", settings, tableCountId, {309, 37, 32, 24});
-    label(LabelLook::RedCaption, L"桌", settings, {345, 37, 32, 24}, FontRole::Plain16);
-
-    HWND hints = createGroupBox(L"提示信息：", m_window);
-    m_layout.add(hints, {40, 196, 416, 164}, FontRole::Gui);
-    label(LabelLook::WrappedText, helpText, hints, {17, 20, 384, 80}, FontRole::Plain16);
-    m_examTotal = label(LabelLook::RedCaption, L"考试总时间：0秒．", hints, {17, 107, 213, 24},
-                        FontRole::Bold16);
-    m_countdown = label(LabelLook::RedCaption, L"时间倒计时：0秒．", hints, {17, 132, 213, 24},
-                        FontRole::Bold16);
-
-    // WS_GROUP on the first radio button and on the control after the last
-    // one makes the two an automatic group of their own.
-    m_female = createControl(WC_BUTTONW, L"女播音员", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
-                             m_window, femaleId);
-    m_layout.add(m_female, {40, 374, 95, 24}, FontRole::Gui);
-    m_male =
-        createControl(WC_BUTTONW, L"男播音员", BS_AUTORADIOBUTTON | WS_TABSTOP, m_window, maleId);
-    m_layout.add(m_male, {166, 374, 95, 24}, FontRole::Gui);
-    m_startButton = createControl(WC_BUTTONW, L"开始考试", BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP,
-                                  m_window, startButtonId);
-    m_layout.add(m_startButton, {381, 374, 73, 29}, FontRole::Gui);
-    for (HWND control : {m_female, m_male, m_startButton}) {
-        routeKeys(control, *this);
+    const WindowDescription& description = mainWindowDescription();
+    const BuiltControls controls(description, m_window, m_layout);
+    m_secondsPerTable = controls.handle(mainWindowNames::secondsPerTable);
+    m_tableCount = controls.handle(mainWindowNames::tableCount);
+    m_examTotal = controls.handle(mainWindowNames::examTotal);
+    m_countdown = controls.handle(mainWindowNames::countdown);
+    m_female = controls.handle(mainWindowNames::female);
+    m_male = controls.handle(mainWindowNames::male);
+    m_startButton = controls.handle(mainWindowNames::startButton);
+    m_firstFocus = controls.handle(description.firstFocus);
+    m_firstChecked = controls.handle(description.firstChecked);
+    for (std::size_t i = 0; i < m_tabCycle.size(); ++i) {
+        m_tabCycle[i] = controls.handle(description.tabCycle[i]);
+        routeKeys(m_tabCycle[i], *this);
     }
-
-    m_tabCycle = {m_secondsPerTable, m_startButton, m_tableCount, m_female, m_male};
 }
 
 void MainWindow::buildMenu() {
+    const ProgramMenu& description = programMenu();
     HMENU bar = CreateMenu();
     HMENU program = CreatePopupMenu();
-    AppendMenuW(program, MF_STRING, auditionItemId, L"试听效果");
-    AppendMenuW(program, MF_STRING, usageItemId, L"使用说明");
-    AppendMenuW(program, MF_STRING, exitItemId, L"退出程序");
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(program), L"F&程序说明");
+    int id = firstMenuItemId;
+    for (const MenuItem& item : description.items) {
+        AppendMenuW(program, MF_STRING, id++, std::wstring(wideText(item.caption)).c_str());
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(program),
+                std::wstring(wideText(description.caption)).c_str());
     SetMenu(m_window, bar);
-}
-
-void MainWindow::layOut(UINT dpi) {
-    m_fonts = std::make_unique<ProgramFonts>(dpi);
-    m_layout.apply(dpi, *m_fonts);
 }
 
 void MainWindow::onMainWindowCreated() {
     m_created = true;
-    m_lastFocus = m_tableCount;
-    SetFocus(m_tableCount);
-    m_controls->setChecked(ExamControl::FemaleRadio, true);
+    m_lastFocus = m_firstFocus;
+    SetFocus(m_firstFocus);
+    SendMessageW(m_firstChecked, BM_SETCHECK, BST_CHECKED, 0);
 }
 
 void MainWindow::showCentred() {
     const UINT dpi = windowDpi(m_window);
-    const int width = scaled(outerWidth, dpi);
-    const int height = scaled(outerHeight, dpi);
+    const int width = scaled(mainWindowDescription().width, dpi);
+    const int height = scaled(mainWindowDescription().height, dpi);
     const ScreenPoint corner = centredOnPrimaryMonitor(width, height);
     m_place = {corner.x, corner.y};
     m_placing = true;
@@ -199,44 +156,41 @@ template <typename Handler> void MainWindow::guarded(Handler handler) {
     }
 }
 
-void MainWindow::reportFailure() {
-    m_hooks.reportFailure();
-}
-
 void MainWindow::forward(void (*handler)(ExamContext&)) {
     guarded([this, handler] { handler(*m_exam); });
 }
 
 void MainWindow::onCommand(int id, int code, HWND control) {
     if (control == nullptr) {
-        switch (id) {
-        case auditionItemId:
-            guarded([this] { openAudition(m_hooks); });
-            return;
-        case usageItemId:
-            guarded([] { showUsage(); });
-            return;
-        case exitItemId:
-            guarded([this] { m_hooks.exitProgram(0); });
-            return;
-        default:
-            return;
+        const auto items = programMenu().items;
+        const auto index = static_cast<std::size_t>(id - firstMenuItemId);
+        if (id >= firstMenuItemId && index < items.size()) {
+            runMenuCommand(items[index].command);
         }
+        return;
     }
     if (code != BN_CLICKED) {
         return;
     }
-    switch (id) {
-    case startButtonId:
+    if (control == m_startButton) {
         forward(startExam);
-        return;
-    case femaleId:
+    } else if (control == m_female) {
         forward(selectFemale);
-        return;
-    case maleId:
+    } else if (control == m_male) {
         forward(selectMale);
+    }
+}
+
+void MainWindow::runMenuCommand(MenuCommand command) {
+    switch (command) {
+    case MenuCommand::OpenAudition:
+        guarded([this] { openAudition(m_hooks); });
         return;
-    default:
+    case MenuCommand::ShowUsage:
+        guarded([] { showUsage(); });
+        return;
+    case MenuCommand::Exit:
+        guarded([this] { m_hooks.exitProgram(0); });
         return;
     }
 }
@@ -279,25 +233,18 @@ void MainWindow::moveAnnouncerChoice(HWND from, HWND to, void (*handler)(ExamCon
 }
 
 void MainWindow::moveFocusInTabCycle(HWND from, bool forwards) {
-    const auto current = std::find(m_tabCycle.begin(), m_tabCycle.end(), from);
-    if (current == m_tabCycle.end()) {
-        return;
-    }
-    std::array<bool, 5> canTakeFocus{};
-    for (std::size_t i = 0; i < m_tabCycle.size(); ++i) {
-        canTakeFocus[i] = IsWindowVisible(m_tabCycle[i]) && IsWindowEnabled(m_tabCycle[i]);
-    }
-    const auto target = nextInTabCycle(
-        canTakeFocus, static_cast<std::size_t>(current - m_tabCycle.begin()), forwards);
+    const auto target =
+        nextInTabCycle(std::span<const HWND>(m_tabCycle), from, forwards, [](HWND control) {
+            return IsWindowVisible(control) && IsWindowEnabled(control);
+        });
     if (!target) {
         return;
     }
-    HWND next = m_tabCycle[*target];
-    SetFocus(next);
+    SetFocus(*target);
     // An edit box reached by Tab has its whole text selected, so that typing
     // replaces it; a click leaves the caret where it was clicked.
-    if (next == m_secondsPerTable || next == m_tableCount) {
-        SendMessageW(next, EM_SETSEL, 0, -1);
+    if (*target == m_secondsPerTable || *target == m_tableCount) {
+        SendMessageW(*target, EM_SETSEL, 0, -1);
     }
 }
 
@@ -360,14 +307,13 @@ LRESULT MainWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         keepInPlace();
         return 0;
     case WM_DPICHANGED: {
-        const UINT dpi = HIWORD(wParam);
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        m_place = {suggested->left, suggested->top};
+        const WindowDescription& description = mainWindowDescription();
         m_placing = true;
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, scaled(outerWidth, dpi),
-                     scaled(outerHeight, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+        const DpiChange change =
+            followDpiChange(m_window, description.width, description.height, wParam, lParam);
         m_placing = false;
-        layOut(dpi);
+        m_place = change.place;
+        m_layout.apply(change.dpi);
         return 0;
     }
     case WM_QUERYENDSESSION:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "windows/ui/Controls.h"
+#include "ui/ProgramMenu.h"
 #include "windows/ui/ProgramHooks.h"
-#include "windows/ui/TopLevelWindow.h"
+#include "windows/ui/ProgramWindow.h"
 
 #include <array>
 #include <memory>
@@ -11,7 +11,6 @@
 namespace kestrava {
 
 class MainWindowControls;
-class ProgramFonts;
 class TickTimer;
 struct ExamContext;
 struct ExamState;
@@ -19,19 +18,12 @@ struct ExamState;
 // The start-up window. It builds its controls and its menu, shows the
 // exam's captions and forwards its events to the exam handlers and the menu
 // handlers; the decisions are the handlers' own.
-class MainWindow : private KeyTarget, private MessageHandler {
+class MainWindow : private ProgramWindow {
 public:
-    // The window's outer size at 96 dots per inch, frame, title bar and menu
-    // bar included.
-    static constexpr int outerWidth = 500;
-    static constexpr int outerHeight = 480;
-
     // Built hidden, with every control in its first state; no handler runs
     // until onMainWindowCreated.
     MainWindow(ExamState& state, ProgramHooks hooks);
     ~MainWindow();
-    MainWindow(const MainWindow&) = delete;
-    MainWindow& operator=(const MainWindow&) = delete;
 
     // Handler of the created event: focus to 编辑框2, 单选框1 checked.
     void onMainWindowCreated();
@@ -42,23 +34,20 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void reportFailure() override;
     bool onControlKey(HWND control, WPARAM key) override;
 
     void buildControls();
     void buildMenu();
-    void layOut(UINT dpi);
     bool handlersMayRun() const;
     template <typename Handler> void guarded(Handler handler);
     void forward(void (*handler)(ExamContext&));
     void onCommand(int id, int code, HWND control);
+    void runMenuCommand(MenuCommand command);
     void moveAnnouncerChoice(HWND from, HWND to, void (*handler)(ExamContext&));
     void moveFocusInTabCycle(HWND from, bool forwards);
     void setTimerPeriod(int milliseconds);
     void keepInPlace();
 
-    HWND m_window = nullptr;
-    WindowTie m_windowTie{m_window};
     HWND m_secondsPerTable = nullptr;
     HWND m_tableCount = nullptr;
     HWND m_examTotal = nullptr;
@@ -66,6 +55,8 @@ private:
     HWND m_female = nullptr;
     HWND m_male = nullptr;
     HWND m_startButton = nullptr;
+    HWND m_firstFocus = nullptr;
+    HWND m_firstChecked = nullptr;
     // The fixed Tab order: 编辑框1, 按钮1, 编辑框2, 单选框1, 单选框2.
     std::array<HWND, 5> m_tabCycle{};
     // The control that had the focus when the window was last deactivated;
@@ -75,12 +66,9 @@ private:
     POINT m_place{};
     bool m_placing = false;
 
-    ScaledLayout m_layout;
-    std::unique_ptr<ProgramFonts> m_fonts;
     std::unique_ptr<TickTimer> m_clock;
     std::unique_ptr<MainWindowControls> m_controls;
     std::unique_ptr<ExamContext> m_exam;
-    ProgramHooks m_hooks;
     bool m_created = false;
 };
 

@@ -4,7 +4,7 @@
 
 namespace kestrava {
 
-std::u16string MainWindowHandles::text(HWND edit) const {
+std::u16string MainWindowWidgets::text(HWND edit) const {
     const int length = GetWindowTextLengthW(edit);
     std::u16string text(static_cast<std::size_t>(length) + 1, u'\0');
     const int copied = GetWindowTextW(edit, reinterpret_cast<wchar_t*>(text.data()), length + 1);
@@ -12,21 +12,21 @@ std::u16string MainWindowHandles::text(HWND edit) const {
     return text;
 }
 
-void MainWindowHandles::setText(HWND label, std::u16string_view text) {
+void MainWindowWidgets::setText(HWND label, std::u16string_view text) {
     const std::u16string terminated(text);
     SetWindowTextW(label, reinterpret_cast<const wchar_t*>(terminated.c_str()));
     InvalidateRect(label, nullptr, FALSE);
 }
 
-bool MainWindowHandles::isChecked(HWND radio) const {
+bool MainWindowWidgets::isChecked(HWND radio) const {
     return SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void MainWindowHandles::setChecked(HWND radio, bool checked) {
+void MainWindowWidgets::setChecked(HWND radio, bool checked) {
     SendMessageW(radio, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void MainWindowHandles::tell(std::u16string_view title, std::u16string_view text) {
+void MainWindowWidgets::tell(std::u16string_view title, std::u16string_view text) {
     showTaskModalMessage(title, text, MB_ICONINFORMATION);
 }
 

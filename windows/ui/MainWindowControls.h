@@ -11,7 +11,7 @@ namespace kestrava {
 
 // The main window's native controls that the exam reads and changes, and
 // how the toolkit does it.
-struct MainWindowHandles : ExamControlSet<HWND, HWND, HWND, HWND> {
+struct MainWindowWidgets : ExamControlSet<HWND, HWND, HWND, HWND> {
     HWND window;
     // Runs 时钟1: a period in milliseconds, 0 stops it.
     std::function<void(int)> runClock;
@@ -31,7 +31,7 @@ struct MainWindowHandles : ExamControlSet<HWND, HWND, HWND, HWND> {
 };
 
 // The exam's view of the main window, on the native controls.
-class MainWindowControls final : public WindowExamControls<MainWindowHandles> {
+class MainWindowControls final : public WindowExamControls<MainWindowWidgets> {
 public:
     using WindowExamControls::WindowExamControls;
 };

@@ -1,5 +1,7 @@
 #include "windows/ui/TaskMessage.h"
 
+#include "ui/UsageMessage.h"
+
 #include <string>
 
 namespace kestrava {
@@ -14,15 +16,8 @@ int showTaskModalMessage(std::u16string_view caption, std::u16string_view text, 
                        reinterpret_cast<const wchar_t*>(title.c_str()), flags);
 }
 
-std::u16string_view usageText() {
-    return u"欢迎使用本软件，Kestrava！\r\n"
-           u"先设置考试桌数,每桌考试时间,点击开始考试．\r\n"
-           u"问题与建议：请在本项目的问题跟踪页面提出．\r\n"
-           u"项目主页：见本软件源代码中的 README.md．";
-}
-
 void showUsage() {
-    showTaskModalMessage(u"使用说明", usageText(), MB_OK);
+    showTaskModalMessage(usageMessage.caption, usageMessage.text, MB_OK);
 }
 
 } // namespace kestrava

@@ -11,9 +11,6 @@ namespace kestrava {
 // is "信息：" when none is given.
 int showTaskModalMessage(std::u16string_view caption, std::u16string_view text, UINT flags);
 
-// The text of the usage message, four lines.
-std::u16string_view usageText();
-
 // Handler of 使用说明: shows the usage message and returns once it is closed.
 void showUsage();
 

@@ -1,6 +1,7 @@
 #include "windows/ui/WindowDpi.h"
 
 #include "windows/system/SystemApi.h"
+#include "windows/ui/Placement.h"
 
 #include <initializer_list>
 
@@ -16,11 +17,10 @@ UINT systemDpi() {
 }
 
 void scaleMetrics(NONCLIENTMETRICSW& metrics, int to, int from) {
-    for (int* length :
-         {&metrics.iBorderWidth, &metrics.iScrollWidth, &metrics.iScrollHeight,
-          &metrics.iCaptionWidth, &metrics.iCaptionHeight, &metrics.iSmCaptionWidth,
-          &metrics.iSmCaptionHeight, &metrics.iMenuWidth, &metrics.iMenuHeight,
-          &metrics.iPaddedBorderWidth}) {
+    for (int* length : {&metrics.iBorderWidth, &metrics.iScrollWidth, &metrics.iScrollHeight,
+                        &metrics.iCaptionWidth, &metrics.iCaptionHeight, &metrics.iSmCaptionWidth,
+                        &metrics.iSmCaptionHeight, &metrics.iMenuWidth, &metrics.iMenuHeight,
+                        &metrics.iPaddedBorderWidth}) {
         *length = MulDiv(*length, to, from);
     }
     for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont,
@@ -48,6 +48,14 @@ bool nonClientMetricsForDpi(NONCLIENTMETRICSW& metrics, UINT dpi) {
     }
     scaleMetrics(metrics, static_cast<int>(dpi), static_cast<int>(systemDpi()));
     return true;
+}
+
+DpiChange followDpiChange(HWND window, int width, int height, WPARAM wParam, LPARAM lParam) {
+    const UINT dpi = HIWORD(wParam);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, scaled(width, dpi),
+                 scaled(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+    return {dpi, {suggested->left, suggested->top}};
 }
 
 } // namespace kestrava

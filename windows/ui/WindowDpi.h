@@ -11,6 +11,16 @@ namespace kestrava {
 // density itself.
 UINT windowDpi(HWND window);
 
+// Handles WM_DPICHANGED for a window whose outer size at 96 dots per inch
+// is `width` × `height`: it goes where the system suggests, at its size for
+// the new density. Returns the new density and the window's new top-left
+// corner.
+struct DpiChange {
+    UINT dpi;
+    POINT place;
+};
+DpiChange followDpiChange(HWND window, int width, int height, WPARAM wParam, LPARAM lParam);
+
 // The system's metrics of captions, menus and message boxes at `dpi`.
 // Without SystemParametersInfoForDpi they are read at the system's density
 // and scaled to `dpi`, as that function would give them.

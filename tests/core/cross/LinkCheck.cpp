@@ -14,6 +14,10 @@
 #include "exam/ExamState.h"
 #include "exam/NumberConversions.h"
 #include "exam/TabCycle.h"
+#include "ui/AuditionRow.h"
+#include "ui/AuditionWindowDescription.h"
+#include "ui/MainWindowDescription.h"
+#include "ui/ProgramMenu.h"
 
 #include <chrono>
 #include <cstdio>
@@ -80,5 +84,9 @@ int main() {
     const bool canTakeFocus[]{true, false, true};
     std::printf("%d clips, %d, %zu\n", clips, realToInteger(1.5),
                 nextInTabCycle(canTakeFocus, 0, true).value_or(0));
+    if (mainWindowDescription().indexOf(mainWindowDescription().firstFocus) == 0 ||
+        !clipOfButton(auditionWindowDescription().firstFocus) || programMenu().items.empty()) {
+        return 1;
+    }
     return clips > 0 ? 0 : 1;
 }

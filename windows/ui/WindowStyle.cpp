@@ -1,4 +1,4 @@
-#include "windows/ui/Fonts.h"
+#include "windows/ui/WindowStyle.h"
 
 #include "windows/ui/Placement.h"
 #include "windows/ui/WindowDpi.h"

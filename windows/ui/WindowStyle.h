@@ -6,6 +6,12 @@
 
 namespace kestrava {
 
+// Fonts and colours shared by the main window and the audition window.
+
+inline constexpr COLORREF red = RGB(255, 0, 0);
+inline constexpr COLORREF black = RGB(0, 0, 0);
+inline constexpr COLORREF white = RGB(255, 255, 255);
+
 // The face of the banner when the machine has it.
 inline constexpr std::wstring_view titleFace = L"楷体";
 
