@@ -41,8 +41,7 @@ void keepOffTaskbar(QWindow& window) {
     // atoms it does not know when it maps the window.
     const std::array states{internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                             internAtom(connection, "_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND,
-                        static_cast<xcb_window_t>(window.winId()),
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, static_cast<xcb_window_t>(window.winId()),
                         internAtom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(connection);

@@ -13,8 +13,8 @@ namespace {
 // generic names as families with styles of their own, but with no file
 // behind them: Qt fails to load them and only then asks fontconfig.
 bool hasFontFiles(const QString& face) {
-    static const QStringList genericFaces = {
-        QStringLiteral("Serif"), QStringLiteral("Sans Serif"), QStringLiteral("Monospace")};
+    static const QStringList genericFaces = {QStringLiteral("Serif"), QStringLiteral("Sans Serif"),
+                                             QStringLiteral("Monospace")};
     return !genericFaces.contains(face, Qt::CaseInsensitive) &&
            !QFontDatabase::styles(face).isEmpty();
 }
