@@ -7,7 +7,7 @@
 #                          installer needs
 set -eu
 
-build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev python3-markdown"
+build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev libxtst-dev python3-markdown"
 run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n qt6-wayland"
 # libpng for Windows is built from Debian's source package (apt-get source,
 # which unpacks with dpkg-source from dpkg-dev).
