@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
-#include <utility>
 
 namespace {
 
@@ -24,7 +23,7 @@ constexpr int wineTimeoutMs = 120000;
 
 const QString displayName = QStringLiteral("Kestrava 考试倒计时");
 // The operator's guide beside the program, and its Start-menu shortcut.
-const QString guideName = QStringLiteral("使用说明.html");
+const QString& guideName = installedGuideName;
 const QString guideShortcutName = QStringLiteral("Kestrava 使用说明");
 const QString uninstallKey =
     QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava");
@@ -99,16 +98,10 @@ private slots:
         installedFiles.sort();
         QCOMPARE(installedFiles, (QStringList{QStringLiteral("kestrava.exe"),
                                               QStringLiteral("uninstall.exe"), guideName}));
-        // The guide is built as guide.html.
-        for (const auto& [name, builtName] :
-             {std::pair{QStringLiteral("kestrava.exe"), QStringLiteral("kestrava.exe")},
-              std::pair{guideName, QStringLiteral("guide.html")}}) {
-            QFile installedFile(QDir(installed).filePath(name));
-            QFile built(windowsBuildFile(builtName));
-            QVERIFY(installedFile.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
-            QVERIFY2(installedFile.readAll() == built.readAll(),
-                     qPrintable(QStringLiteral("the installed %1 is not the built one").arg(name)));
-        }
+        const QString notAsBuilt = installedFileNotAsBuilt(installed);
+        QVERIFY2(
+            notAsBuilt.isEmpty(),
+            qPrintable(QStringLiteral("the installed %1 is not the built one").arg(notAsBuilt)));
         QFile program(QDir(installed).filePath(QStringLiteral("kestrava.exe")));
 
         QFile shortcut(

@@ -82,7 +82,7 @@ QString packedCode(const QString& productCode) {
 }
 
 // The operator's guide beside the program, and its Start-menu shortcut.
-const QString guideName = QStringLiteral("使用说明.html");
+const QString& guideName = installedGuideName;
 const QString guideShortcutName = QStringLiteral("Kestrava 使用说明");
 
 QString startMenuShortcut(const QString& variable, const QString& name = displayName) {
@@ -168,16 +168,10 @@ private slots:
             QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
         installedFiles.sort();
         QCOMPARE(installedFiles, (QStringList{QStringLiteral("kestrava.exe"), guideName}));
-        // The guide is built as guide.html.
-        for (const auto& [name, builtName] :
-             {std::pair{QStringLiteral("kestrava.exe"), QStringLiteral("kestrava.exe")},
-              std::pair{guideName, QStringLiteral("guide.html")}}) {
-            QFile installedFile(QDir(installed).filePath(name));
-            QFile built(windowsBuildFile(builtName));
-            QVERIFY(installedFile.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
-            QVERIFY2(installedFile.readAll() == built.readAll(),
-                     qPrintable(QStringLiteral("the installed %1 is not the built one").arg(name)));
-        }
+        const QString notAsBuilt = installedFileNotAsBuilt(installed);
+        QVERIFY2(
+            notAsBuilt.isEmpty(),
+            qPrintable(QStringLiteral("the installed %1 is not the built one").arg(notAsBuilt)));
         QFile program(QDir(installed).filePath(QStringLiteral("kestrava.exe")));
 
         // Windows Installer puts the shortcut of a package with ALLUSERS=1
