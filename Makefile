@@ -31,12 +31,21 @@ build:
 
 # The Windows program, its installer and its MSI, cross-built with
 # mingw-w64: build-windows/kestrava.exe, build-windows/kestrava-setup.exe and
-# build-windows/kestrava.msi.
+# build-windows/kestrava.msi. Given a certificate, all three and the
+# uninstaller are signed with Authenticode:
+#   make windows SIGN_PKCS12=school.p12 SIGN_PASSWORD_FILE=password.txt \
+#     [SIGN_TIMESTAMP_URL=http://timestamp.example]
+# without one they are built unsigned.
+SIGN_PKCS12 :=
+SIGN_PASSWORD_FILE :=
+SIGN_TIMESTAMP_URL :=
 windows: deps-windows windows-build
 
 windows-build:
 	cmake -S windows -B $(WINDOWS_BUILD_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/windows/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release
+	  -DCMAKE_BUILD_TYPE=Release -DKESTRAVA_SIGN_PKCS12="$(abspath $(SIGN_PKCS12))" \
+	  -DKESTRAVA_SIGN_PASSWORD_FILE="$(abspath $(SIGN_PASSWORD_FILE))" \
+	  -DKESTRAVA_SIGN_TIMESTAMP_URL="$(SIGN_TIMESTAMP_URL)"
 	cmake --build $(WINDOWS_BUILD_DIR) -j$(JOBS)
 
 # The Debian package, build/kestrava_<version>_<arch>.deb.

@@ -16,10 +16,13 @@ foreach(document kestrava.1 changelog)
 endforeach()
 add_custom_target(compressed_documents ALL DEPENDS ${compressed_documents})
 
+include(${PROJECT_SOURCE_DIR}/cmake/KestravaGuide.cmake)
+kestrava_add_guide(kestrava_guide ${CMAKE_BINARY_DIR}/使用说明.html ${PROJECT_SOURCE_DIR})
+
 install(TARGETS kestrava RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_BINARY_DIR}/packaging/kestrava.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz ${packaging_dir}/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        ${CMAKE_BINARY_DIR}/使用说明.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${packaging_dir}/kestrava.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${packaging_dir}/invalid.kestrava.kestrava.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

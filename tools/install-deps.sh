@@ -7,11 +7,11 @@
 #                          installer needs
 set -eu
 
-build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev"
+build_packages="build-essential cmake pkg-config qt6-base-dev libpulse-dev libpng-dev zlib1g-dev libxcb1-dev libxtst-dev python3-markdown"
 run_packages="fonts-noto-cjk fonts-arphic-ukai qt6-translations-l10n qt6-wayland"
 # libpng for Windows is built from Debian's source package (apt-get source,
 # which unpacks with dpkg-source from dpkg-dev).
-windows_packages="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis librsvg2-bin icoutils dpkg-dev msitools wixl"
+windows_packages="cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis librsvg2-bin icoutils dpkg-dev msitools wixl osslsigncode python3-markdown"
 wine_packages="wine wine64 locales fontconfig imagemagick"
 test_packages="clang-format libxtst-dev pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber dbus-daemon dbus-bin at-spi2-core xvfb xauth openbox xdotool x11-utils sox xfwm4 mutter kwin-x11 icewm fluxbox weston wmctrl x11-xserver-utils imagemagick dpkg-dev clang lintian desktop-file-utils appstream"
 

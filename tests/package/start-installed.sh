@@ -8,6 +8,7 @@ fail() { echo "start-installed: $*" >&2; exit 1; }
 for file in /usr/bin/kestrava /usr/share/applications/kestrava.desktop \
     /usr/share/metainfo/invalid.kestrava.kestrava.metainfo.xml \
     /usr/share/man/man1/kestrava.1.gz /usr/share/doc/kestrava/copyright \
+    /usr/share/doc/kestrava/使用说明.html \
     /usr/share/icons/hicolor/scalable/apps/kestrava.svg; do
     [ -e "$file" ] || fail "$file is not installed"
 done

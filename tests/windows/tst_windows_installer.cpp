@@ -1,7 +1,8 @@
 // kestrava-setup.exe under Wine, once per user and once for the machine,
 // and once per user with Wine telling the programs it is Windows 7: a
-// silent install puts the program, the uninstaller, the Start-menu shortcut
-// and the Apps & features entry in place; the installed program starts and
+// silent install puts the program, the uninstaller, the operator's guide,
+// the Start-menu shortcuts of the program and the guide and the Apps &
+// features entry in place; the installed program starts and
 // Esc ends it with exit code 0; the silent uninstall named by the entry
 // takes every file and the entry away again.
 #include "tests/windows/support/WindowsBuild.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr int wineTimeoutMs = 120000;
 
 const QString displayName = QStringLiteral("Kestrava 考试倒计时");
+// The operator's guide beside the program, and its Start-menu shortcut.
+const QString& guideName = installedGuideName;
+const QString guideShortcutName = QStringLiteral("Kestrava 使用说明");
 const QString uninstallKey =
     QStringLiteral("\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrava");
 
@@ -58,7 +62,8 @@ private slots:
             << QStringList{QStringLiteral("/S")} << "HKEY_CURRENT_USER"
             << "LOCALAPPDATA|\\Programs\\Kestrava"
             << "APPDATA|\\Microsoft\\Windows\\Start Menu\\Programs"
-            << "/CurrentUser" << "win7";
+            << "/CurrentUser"
+            << "win7";
     }
 
     void installRunUninstall() {
@@ -88,13 +93,16 @@ private slots:
         QCOMPARE(install.exitCode, 0);
 
         const QString installed = linuxPath(installDir);
-        QCOMPARE(QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-                 (QStringList{QStringLiteral("kestrava.exe"), QStringLiteral("uninstall.exe")}));
+        QStringList installedFiles =
+            QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        installedFiles.sort();
+        QCOMPARE(installedFiles, (QStringList{QStringLiteral("kestrava.exe"),
+                                              QStringLiteral("uninstall.exe"), guideName}));
+        const QString notAsBuilt = installedFileNotAsBuilt(installed);
+        QVERIFY2(
+            notAsBuilt.isEmpty(),
+            qPrintable(QStringLiteral("the installed %1 is not the built one").arg(notAsBuilt)));
         QFile program(QDir(installed).filePath(QStringLiteral("kestrava.exe")));
-        QFile built(windowsBuildFile(QStringLiteral("kestrava.exe")));
-        QVERIFY(program.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
-        QVERIFY2(program.readAll() == built.readAll(),
-                 "the installed kestrava.exe is not the built one");
 
         QFile shortcut(
             QDir(linuxPath(startMenuDir)).filePath(displayName + QStringLiteral(".lnk")));
@@ -103,6 +111,12 @@ private slots:
         const QString target = installDir + QStringLiteral("\\kestrava.exe");
         QVERIFY2(shortcutLeadsTo(link, target),
                  "the shortcut does not lead to the installed kestrava.exe");
+        QFile guideShortcut(
+            QDir(linuxPath(startMenuDir)).filePath(guideShortcutName + QStringLiteral(".lnk")));
+        QVERIFY2(guideShortcut.open(QIODevice::ReadOnly), qPrintable(guideShortcut.fileName()));
+        QVERIFY2(
+            shortcutLeadsTo(guideShortcut.readAll(), installDir + QLatin1Char('\\') + guideName),
+            "the guide's shortcut does not lead to the installed guide");
 
         const QMap<QString, QString> values = registryValues(key);
         const QString uninstaller = installDir + QStringLiteral("\\uninstall.exe");
@@ -115,10 +129,11 @@ private slots:
                  QStringLiteral("\"%1\" %2").arg(uninstaller, mode));
         QCOMPARE(values.value(QStringLiteral("QuietUninstallString")),
                  QStringLiteral("\"%1\" /S %2").arg(uninstaller, mode));
-        // In KB: the two installed files, rounded either way.
+        // In KB: the three installed files, rounded either way.
         const qint64 bytes =
             QFileInfo(program).size() +
-            QFileInfo(QDir(installed).filePath(QStringLiteral("uninstall.exe"))).size();
+            QFileInfo(QDir(installed).filePath(QStringLiteral("uninstall.exe"))).size() +
+            QFileInfo(QDir(installed).filePath(guideName)).size();
         const qint64 estimated = values.value(QStringLiteral("EstimatedSize")).toLongLong();
         QVERIFY2(estimated >= bytes / 1024 && estimated <= bytes / 1024 + 1,
                  qPrintable(
@@ -142,6 +157,7 @@ private slots:
         QCOMPARE(uninstall.exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(installed), wineTimeoutMs);
         QVERIFY(!shortcut.exists());
+        QVERIFY(!guideShortcut.exists());
         QVERIFY2(registryValues(key).isEmpty(), "the Apps & features entry is still there");
 
         // Nothing left: no file the installer made remains, none it found is

@@ -1,6 +1,7 @@
 // kestrava.msi under Wine's msiexec, silent throughout as a management tool
 // runs it: it installs per machine into Program Files with the Start-menu
-// shortcut and the Apps & features entry, the installed program starts and
+// shortcut and the Apps & features entry, the operator's guide beside the
+// program with a Start-menu shortcut of its own, the installed program starts and
 // Esc ends it with exit code 0, the same version again is refused, a newer
 // version replaces an older one, and removal takes every file, the shortcut
 // and the entry away again. The package's own tables are read with msiinfo.
@@ -55,11 +56,10 @@ QMap<QString, QString> packageProperties(const QString& package) {
 // msiexec with `arguments`, silent; its exit code (the low 8 bits of the
 // Windows one), or -1 when it did not end.
 int msiexec(const QString& action, const QString& package) {
-    const WineRun run =
-        runUnderWine(QStringLiteral("msiexec"),
-                     {action, QDir::toNativeSeparators(QStringLiteral("Z:") + package),
-                      QStringLiteral("/qn")},
-                     wineTimeoutMs);
+    const WineRun run = runUnderWine(
+        QStringLiteral("msiexec"),
+        {action, QDir::toNativeSeparators(QStringLiteral("Z:") + package), QStringLiteral("/qn")},
+        wineTimeoutMs);
     return run.finished ? run.exitCode : -1;
 }
 
@@ -81,9 +81,13 @@ QString packedCode(const QString& productCode) {
     return packed;
 }
 
-QString startMenuShortcut(const QString& variable) {
+// The operator's guide beside the program, and its Start-menu shortcut.
+const QString& guideName = installedGuideName;
+const QString guideShortcutName = QStringLiteral("Kestrava 使用说明");
+
+QString startMenuShortcut(const QString& variable, const QString& name = displayName) {
     return linuxPath(windowsVariable(variable) +
-                     QStringLiteral("\\Microsoft\\Windows\\Start Menu\\Programs\\") + displayName +
+                     QStringLiteral("\\Microsoft\\Windows\\Start Menu\\Programs\\") + name +
                      QStringLiteral(".lnk"));
 }
 
@@ -94,8 +98,9 @@ class TestWindowsMsi : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY2(QFile::exists(newerPackage()) && QFile::exists(olderPackage()),
-                 "no kestrava.msi or probes/kestrava-older.msi in the Windows build (make windows)");
+        QVERIFY2(
+            QFile::exists(newerPackage()) && QFile::exists(olderPackage()),
+            "no kestrava.msi or probes/kestrava-older.msi in the Windows build (make windows)");
         QVERIFY2(!qEnvironmentVariable("WINEPREFIX").isEmpty(), "not run inside with-wine.sh");
     }
 
@@ -124,10 +129,13 @@ private slots:
         const auto newer = packageProperties(newerPackage());
         const auto older = packageProperties(olderPackage());
         QVERIFY(!newer.value(QStringLiteral("UpgradeCode")).isEmpty());
-        QCOMPARE(older.value(QStringLiteral("UpgradeCode")), newer.value(QStringLiteral("UpgradeCode")));
+        QCOMPARE(older.value(QStringLiteral("UpgradeCode")),
+                 newer.value(QStringLiteral("UpgradeCode")));
         QVERIFY(!newer.value(QStringLiteral("ProductCode")).isEmpty());
-        QVERIFY(older.value(QStringLiteral("ProductCode")) != newer.value(QStringLiteral("ProductCode")));
-        QVERIFY(older.value(QStringLiteral("ProductVersion")) < newer.value(QStringLiteral("ProductVersion")));
+        QVERIFY(older.value(QStringLiteral("ProductCode")) !=
+                newer.value(QStringLiteral("ProductCode")));
+        QVERIFY(older.value(QStringLiteral("ProductVersion")) <
+                newer.value(QStringLiteral("ProductVersion")));
     }
 
     void installRunRemove_data() {
@@ -138,7 +146,8 @@ private slots:
 
     void installRunRemove() {
         QFETCH(bool, upgrade);
-        const QString newerCode = packageProperties(newerPackage()).value(QStringLiteral("ProductCode"));
+        const QString newerCode =
+            packageProperties(newerPackage()).value(QStringLiteral("ProductCode"));
         const QString newerEntry = uninstallKey + newerCode;
         const QString olderEntry =
             uninstallKey + packageProperties(olderPackage()).value(QStringLiteral("ProductCode"));
@@ -151,16 +160,19 @@ private slots:
         }
         QCOMPARE(msiexec(QStringLiteral("/i"), newerPackage()), 0);
 
-        // The program alone in its folder under Program Files.
-        const QString installDir = windowsVariable(QStringLiteral("ProgramFiles")) +
-                                   QStringLiteral("\\Kestrava");
+        // The program and the guide alone in their folder under Program Files.
+        const QString installDir =
+            windowsVariable(QStringLiteral("ProgramFiles")) + QStringLiteral("\\Kestrava");
         const QString installed = linuxPath(installDir);
-        QCOMPARE(QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("kestrava.exe")});
+        QStringList installedFiles =
+            QDir(installed).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        installedFiles.sort();
+        QCOMPARE(installedFiles, (QStringList{QStringLiteral("kestrava.exe"), guideName}));
+        const QString notAsBuilt = installedFileNotAsBuilt(installed);
+        QVERIFY2(
+            notAsBuilt.isEmpty(),
+            qPrintable(QStringLiteral("the installed %1 is not the built one").arg(notAsBuilt)));
         QFile program(QDir(installed).filePath(QStringLiteral("kestrava.exe")));
-        QFile built(windowsBuildFile(QStringLiteral("kestrava.exe")));
-        QVERIFY(program.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly));
-        QVERIFY2(program.readAll() == built.readAll(), "the installed kestrava.exe is not the built one");
 
         // Windows Installer puts the shortcut of a package with ALLUSERS=1
         // (checked above) in the machine's Start menu; Wine 8 resolves
@@ -176,6 +188,16 @@ private slots:
         const QString target = installDir + QStringLiteral("\\kestrava.exe");
         QVERIFY2(shortcutLeadsTo(link, target),
                  "the shortcut does not lead to the installed kestrava.exe");
+        // The guide's shortcut beside it.
+        const QString guideShortcutPath =
+            startMenuShortcut(QFile::exists(machineShortcut) ? QStringLiteral("ProgramData")
+                                                             : QStringLiteral("APPDATA"),
+                              guideShortcutName);
+        QFile guideShortcut(guideShortcutPath);
+        QVERIFY2(guideShortcut.open(QIODevice::ReadOnly), qPrintable(guideShortcutPath));
+        QVERIFY2(
+            shortcutLeadsTo(guideShortcut.readAll(), installDir + QLatin1Char('\\') + guideName),
+            "the guide's shortcut does not lead to the installed guide");
 
         // One Apps & features entry: the newer version's.
         const QMap<QString, QString> entry = registryValues(newerEntry);
@@ -185,10 +207,12 @@ private slots:
         // Apps & features takes the icon from the product's registration,
         // which ARPPRODUCTICON fills with the icon cached by the installer.
         const QString icon =
-            registryValues(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\Products\\") +
-                           packedCode(newerCode))
+            registryValues(
+                QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Classes\\Installer\\Products\\") +
+                packedCode(newerCode))
                 .value(QStringLiteral("ProductIcon"));
-        QVERIFY2(icon.endsWith(QLatin1String("\\kestrava.ico"), Qt::CaseInsensitive), qPrintable(icon));
+        QVERIFY2(icon.endsWith(QLatin1String("\\kestrava.ico"), Qt::CaseInsensitive),
+                 qPrintable(icon));
         QFile iconFile(linuxPath(icon));
         QVERIFY2(iconFile.open(QIODevice::ReadOnly), qPrintable(icon));
         QFile builtIcon(windowsBuildFile(QStringLiteral("resources/kestrava.ico")));
@@ -214,6 +238,7 @@ private slots:
         QCOMPARE(msiexec(QStringLiteral("/x"), newerPackage()), 0);
         QVERIFY(!QFileInfo::exists(installed));
         QVERIFY(!QFile::exists(machineShortcut) && !QFile::exists(userShortcut));
+        QVERIFY(!QFile::exists(guideShortcutPath));
         QVERIFY2(registryValues(newerEntry).isEmpty(), "the Apps & features entry is still there");
 
         // Nothing left: no file the package made remains, none it found is

@@ -1,8 +1,11 @@
 ; The Kestrava installer, kestrava-setup.exe. makensis is given:
 ;   VERSION   the program's version, e.g. 1.0.0
 ;   PROGRAM   the path of kestrava.exe
+;   GUIDE     the path of the operator's guide, installed as 使用说明.html
 ;   ICON      the path of kestrava.ico
 ;   OUTFILE   the path of the installer to write
+;   SIGN      optional: a command that signs the file named after it in
+;             place; the uninstaller and the installer are passed through it
 ;
 ; It installs for the current user by default, into
 ; %LOCALAPPDATA%\Programs\Kestrava with the Start-menu shortcut and the
@@ -18,6 +21,10 @@ Target amd64-unicode
 ManifestSupportedOS all
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
+!ifdef SIGN
+!uninstfinalize '${SIGN} "%1"' = 0
+!finalize '${SIGN} "%1"' = 0
+!endif
 
 !include MUI2.nsh
 !include nsDialogs.nsh
@@ -30,6 +37,8 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Kestrava developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrava"
 !define SHORTCUT "$SMPROGRAMS\${DISPLAY_NAME}.lnk"
+!define GUIDE_NAME "使用说明.html"
+!define GUIDE_SHORTCUT "$SMPROGRAMS\Kestrava 使用说明.lnk"
 
 Name "${DISPLAY_NAME}"
 OutFile "${OUTFILE}"
@@ -148,8 +157,10 @@ FunctionEnd
 Section "Kestrava"
     SetOutPath "$INSTDIR"
     File "/oname=kestrava.exe" "${PROGRAM}"
+    File "/oname=${GUIDE_NAME}" "${GUIDE}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "${SHORTCUT}" "$INSTDIR\kestrava.exe" "" "$INSTDIR\kestrava.exe" 0
+    CreateShortcut "${GUIDE_SHORTCUT}" "$INSTDIR\${GUIDE_NAME}"
 
     ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
     ${If} $AllUsers == 1
@@ -178,7 +189,9 @@ FunctionEnd
 ; Only the files this installer put there; the folder goes only if empty.
 Section "Uninstall"
     Delete "${SHORTCUT}"
+    Delete "${GUIDE_SHORTCUT}"
     Delete "$INSTDIR\kestrava.exe"
+    Delete "$INSTDIR\${GUIDE_NAME}"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     ${If} $AllUsers == 1

@@ -1,7 +1,9 @@
 #include "tests/windows/support/WindowsBuild.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <utility>
 
 QString windowsBuildFile(const QString& name) {
     const QString dir = qEnvironmentVariable("KESTRAVA_WINDOWS_BUILD_DIR");
@@ -9,6 +11,20 @@ QString windowsBuildFile(const QString& name) {
         return {};
     }
     return QDir(dir).absoluteFilePath(name);
+}
+
+QString installedFileNotAsBuilt(const QString& installedDir) {
+    for (const auto& [name, builtName] :
+         {std::pair{QStringLiteral("kestrava.exe"), QStringLiteral("kestrava.exe")},
+          std::pair{installedGuideName, QStringLiteral("guide.html")}}) {
+        QFile installed(QDir(installedDir).filePath(name));
+        QFile built(windowsBuildFile(builtName));
+        if (!installed.open(QIODevice::ReadOnly) || !built.open(QIODevice::ReadOnly) ||
+            installed.readAll() != built.readAll()) {
+            return name;
+        }
+    }
+    return {};
 }
 
 WineRun runUnderWine(const QString& program, const QStringList& arguments, int timeoutMs) {

@@ -12,6 +12,14 @@
 // "kestrava.exe"; empty when KESTRAVA_WINDOWS_BUILD_DIR is not set.
 QString windowsBuildFile(const QString& name);
 
+// The files an installer puts in its folder, by their installed names, and
+// the operator's guide's name there.
+inline const QString installedGuideName = QStringLiteral("使用说明.html");
+// The first of the program and the guide in `installedDir` (a Linux path)
+// whose bytes are not those of the Windows build (the guide is built as
+// guide.html); empty when both are.
+QString installedFileNotAsBuilt(const QString& installedDir);
+
 struct WineRun {
     bool finished = false; // false: did not start, or still running at the timeout
     int exitCode = 0;      // the low 8 bits of the Windows exit code

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 namespace {
 
@@ -102,9 +103,9 @@ bool pressEscInMainWindow() {
 bool setRegistryValue(const QString& key, const QString& name, const QString& type,
                       const QString& data) {
     QProcess reg;
-    reg.start(QStringLiteral("wine"), {QStringLiteral("reg"), QStringLiteral("add"), key,
-                                       QStringLiteral("/v"), name, QStringLiteral("/t"), type,
-                                       QStringLiteral("/d"), data, QStringLiteral("/f")});
+    reg.start(QStringLiteral("wine"),
+              {QStringLiteral("reg"), QStringLiteral("add"), key, QStringLiteral("/v"), name,
+               QStringLiteral("/t"), type, QStringLiteral("/d"), data, QStringLiteral("/f")});
     return reg.waitForFinished(wineTimeoutMs) && reg.exitStatus() == QProcess::NormalExit &&
            reg.exitCode() == 0;
 }
@@ -135,15 +136,19 @@ EscapedRun runUntilEsc(const QString& program) {
 }
 
 bool shortcutLeadsTo(const QByteArray& link, const QString& target) {
-    return link.contains(target.toLatin1()) ||
+    // A path with Chinese characters is stored in the system's code page,
+    // 936 under with-wine.sh.
+    QStringEncoder codePage936("GBK");
+    const QByteArray ansi =
+        codePage936.isValid() ? QByteArray(codePage936(target)) : target.toLatin1();
+    return link.contains(target.toLatin1()) || link.contains(ansi) ||
            link.contains(
                QByteArray(reinterpret_cast<const char*>(target.utf16()), target.size() * 2));
 }
 
 QStringList driveFilesAddedSince(const QSet<QString>& before) {
-    const QString temp =
-        QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
-            .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
+    const QString temp = QDir(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c"))
+                             .relativeFilePath(linuxPath(windowsVariable(QStringLiteral("TEMP"))));
     QStringList added;
     for (const QString& file : driveFiles() - before) {
         if (!file.startsWith(temp + QLatin1Char('/'))) {
