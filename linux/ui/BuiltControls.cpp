@@ -20,20 +20,6 @@ namespace kestrava {
 
 namespace {
 
-QFont fontFor(FontRole role) {
-    switch (role) {
-    case FontRole::Title:
-        return titleFont();
-    case FontRole::Bold16:
-        return bold16Font();
-    case FontRole::Plain16:
-        return plain16Font();
-    case FontRole::Gui:
-        break;
-    }
-    return guiFont();
-}
-
 void setTextColours(QWidget* widget, const QColor& text) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, text);

@@ -67,6 +67,20 @@ QFont guiFont() {
     return withChineseFallback(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
 }
 
+QFont fontFor(FontRole role) {
+    switch (role) {
+    case FontRole::Title:
+        return titleFont();
+    case FontRole::Bold16:
+        return bold16Font();
+    case FontRole::Plain16:
+        return plain16Font();
+    case FontRole::Gui:
+        break;
+    }
+    return guiFont();
+}
+
 QColor faceColour() {
     return QApplication::palette().color(QPalette::Button);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FontRole.h"
+
 #include <QColor>
 #include <QFont>
 
@@ -17,6 +19,8 @@ QFont bold16Font();
 QFont plain16Font();
 // The platform's default control font: buttons, radio buttons, group boxes.
 QFont guiFont();
+// The font of a role of the windows' description.
+QFont fontFor(FontRole role);
 
 inline const QColor red{255, 0, 0};
 inline const QColor black{0, 0, 0};

@@ -89,20 +89,6 @@ bool isKind(const QWidget* widget, ControlKind kind) {
     return false;
 }
 
-QFont fontOf(FontRole role) {
-    switch (role) {
-    case FontRole::Title:
-        return titleFont();
-    case FontRole::Bold16:
-        return bold16Font();
-    case FontRole::Plain16:
-        return plain16Font();
-    case FontRole::Gui:
-        break;
-    }
-    return guiFont();
-}
-
 // The colour in which the control's text comes out: a CaptionLabel and the
 // banner paint red themselves, the others take their palette's.
 QColor textColour(const QWidget* widget) {
@@ -194,7 +180,7 @@ private slots:
             QCOMPARE(widget->accessibleName(), qText(described.accessibleName));
         }
 
-        const QFont font = fontOf(described.font);
+        const QFont font = fontFor(described.font);
         QCOMPARE(widget->font().families(), font.families());
         QCOMPARE(widget->font().bold(), font.bold());
         if (described.kind == ControlKind::TransparentLabel && window == Window::Audition) {
